@@ -1,0 +1,73 @@
+// Little House: the game's one executable.
+//   littlehouse                       play in a window
+//   littlehouse --fullscreen          the same, full screen
+//   littlehouse --play FILE [--trace] scripted play on the headless runtime (exit 0: all held)
+//   littlehouse --screenshot F.png --frames N   draw N frames, write a PNG, quit
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "game/game.h"
+#include "platform/game_data.h"
+#include "platform/play/play.h"
+#ifdef LITTLEHOUSE_WINDOW
+#include "platform/sdl/window.h"
+#endif
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: littlehouse [--fullscreen] [--screenshot FILE --frames N]\n"
+               "       littlehouse --play FILE [--trace]\n"
+               "       (--assets DIR and --sounds DIR point at other game data)\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::GameData data;
+  data.assetsDir = LITTLEHOUSE_ASSETS_DIR;
+  data.soundsDir = LITTLEHOUSE_SOUNDS_DIR;
+  std::string playFile;
+  engine::PlayOptions play;
+#ifdef LITTLEHOUSE_WINDOW
+  engine::WindowOptions window;
+#endif
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        Usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--play") playFile = value();
+    else if (a == "--trace") play.trace = true;
+    else if (a == "--assets") data.assetsDir = value();
+    else if (a == "--sounds") data.soundsDir = value();
+#ifdef LITTLEHOUSE_WINDOW
+    else if (a == "--fullscreen") window.fullscreen = true;
+    else if (a == "--screenshot") window.screenshot = value();
+    else if (a == "--frames") window.frames = std::atoi(value().c_str());
+    else if (a == "--autoplay") window.autoplay = true;
+#endif
+    else return Usage();
+  }
+
+  game::RegisterScripts(data.registry);
+  std::string error;
+  if (!data.Load(&error)) {
+    std::cerr << "littlehouse: " << error << "\n";
+    return 2;
+  }
+  if (!playFile.empty())
+    return engine::RunPlayFile(playFile, data.registry, data.assets, *data.scenes, play, std::cout);
+#ifdef LITTLEHOUSE_WINDOW
+  return engine::RunWindow(data, window);
+#else
+  std::cerr << "littlehouse: built without a window; use --play FILE\n";
+  return 2;
+#endif
+}

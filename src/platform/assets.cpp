@@ -1,0 +1,153 @@
+#include "platform/assets.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstdint>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The native size of an SVG comes from its root element's width/height attributes.
+bool ReadSvgSize(const fs::path& file, int* w, int* h) {
+  std::ifstream in(file);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  static const std::regex svgTag(R"(<svg[^>]*>)");
+  static const std::regex width(R"(\swidth\s*=\s*"([0-9.]+))");
+  static const std::regex height(R"(\sheight\s*=\s*"([0-9.]+))");
+  std::smatch tag, mw, mh;
+  if (!std::regex_search(head, tag, svgTag)) return false;
+  const std::string t = tag.str();
+  if (!std::regex_search(t, mw, width) || !std::regex_search(t, mh, height)) return false;
+  *w = static_cast<int>(std::stod(mw[1]));
+  *h = static_cast<int>(std::stod(mh[1]));
+  return *w > 0 && *h > 0;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+bool ReadPngSize(const fs::path& file, int* w, int* h) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char head[24];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  *w = static_cast<int>(BigEndian32(head + 16));
+  *h = static_cast<int>(BigEndian32(head + 20));
+  return *w > 0 && *h > 0;
+}
+
+// Duration of a PCM WAV from its header; walks the chunks so extra ones do not confuse it.
+bool ReadWavSeconds(const fs::path& file, double* seconds) {
+  std::ifstream in(file, std::ios::binary);
+  char riff[12];
+  if (!in.read(riff, 12) || std::string_view(riff, 4) != "RIFF") return false;
+  uint32_t byteRate = 0;
+  for (;;) {
+    char hdr[8];
+    if (!in.read(hdr, 8)) return false;
+    const auto* u = reinterpret_cast<const unsigned char*>(hdr + 4);
+    const uint32_t size = u[0] | (u[1] << 8) | (u[2] << 16) | (uint32_t{u[3]} << 24);
+    const std::string_view id(hdr, 4);
+    if (id == "fmt ") {
+      unsigned char fmt[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return false;
+      byteRate = fmt[8] | (fmt[9] << 8) | (fmt[10] << 16) | (uint32_t{fmt[11]} << 24);
+      in.seekg(size - 16 + (size & 1), std::ios::cur);
+    } else if (id == "data") {
+      if (byteRate == 0) return false;
+      *seconds = static_cast<double>(size) / byteRate;
+      return true;
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+}
+
+}  // namespace
+
+bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir,
+                        std::string* error) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(spritesDir, ec)) {
+    const fs::path& p = entry.path();
+    Sprite s{p.stem().string(), 0, 0, p, {}};
+    bool ok = false;
+    if (p.extension() == ".svg") ok = ReadSvgSize(p, &s.width, &s.height);
+    else if (p.extension() == ".png") ok = ReadPngSize(p, &s.width, &s.height);
+    else continue;
+    if (!ok) {
+      *error = p.string() + ": cannot read the picture's size";
+      return false;
+    }
+    sprites_[s.name] = std::move(s);
+  }
+  if (ec) {
+    *error = spritesDir.string() + ": " + ec.message();
+    return false;
+  }
+  const fs::path emojiFile = spritesDir / "emoji.yaml";
+  if (fs::exists(emojiFile)) {
+    try {
+      const YAML::Node root = YAML::LoadFile(emojiFile.string());
+      for (const auto& item : root) {
+        Sprite s;
+        s.name = item.first.as<std::string>();
+        const YAML::Node v = item.second;
+        s.emoji = v.IsScalar() ? v.as<std::string>() : v["glyph"].as<std::string>();
+        s.width = s.height = v.IsMap() && v["size"] ? v["size"].as<int>() : 160;
+        if (sprites_.count(s.name)) {
+          *error = emojiFile.string() + ": sprite '" + s.name + "' is also a picture file";
+          return false;
+        }
+        sprites_[s.name] = std::move(s);
+      }
+    } catch (const YAML::Exception& e) {
+      *error = emojiFile.string() + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+      return false;
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(soundsDir, ec)) {
+    const fs::path& p = entry.path();
+    if (p.extension() != ".wav") continue;
+    Clip c{p.stem().string(), p, 0};
+    if (!ReadWavSeconds(p, &c.seconds)) {
+      *error = p.string() + ": not a readable WAV file";
+      return false;
+    }
+    clips_[c.name] = std::move(c);
+  }
+  if (ec) {
+    *error = soundsDir.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+const Sprite* AssetCatalog::FindSprite(std::string_view name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : &it->second;
+}
+
+const Clip* AssetCatalog::FindClip(std::string_view name) const {
+  auto it = clips_.find(name);
+  return it == clips_.end() ? nullptr : &it->second;
+}
+
+const Sprite& AssetCatalog::AddSprite(Sprite sprite) {
+  std::string key = sprite.name;
+  return sprites_[key] = std::move(sprite);
+}
+
+const Clip& AssetCatalog::AddClip(Clip clip) {
+  std::string key = clip.name;
+  return clips_[key] = std::move(clip);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The pictures and sounds the game may use, known by name before any scene is built, so that a
+// scene naming a missing one fails to load instead of showing a hole.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct Sprite {
+  std::string name;
+  int width = 0, height = 0;  // native size in scene pixels
+  std::filesystem::path file;  // an SVG or PNG, or empty for an emoji glyph
+  std::string emoji;           // UTF-8 glyph drawn from the colour emoji font
+};
+
+struct Clip {
+  std::string name;
+  std::filesystem::path file;
+  double seconds = 0;
+};
+
+class AssetCatalog {
+ public:
+  // Sprites: every *.svg / *.png in spritesDir plus the glyphs listed in spritesDir/emoji.yaml.
+  // Clips: every *.wav in soundsDir. Returns false with a message when something is unreadable.
+  bool Load(const std::filesystem::path& spritesDir, const std::filesystem::path& soundsDir,
+            std::string* error);
+
+  const Sprite* FindSprite(std::string_view name) const;
+  const Clip* FindClip(std::string_view name) const;
+
+  // For tests that build scenes in code.
+  const Sprite& AddSprite(Sprite sprite);
+  const Clip& AddClip(Clip clip);
+
+  const std::map<std::string, Sprite, std::less<>>& sprites() const { return sprites_; }
+  const std::map<std::string, Clip, std::less<>>& clips() const { return clips_; }
+
+ private:
+  // std::map keeps element addresses stable: scenes and scripts hold Sprite* and Clip*.
+  std::map<std::string, Sprite, std::less<>> sprites_;
+  std::map<std::string, Clip, std::less<>> clips_;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// Everything the game reads at start-up: its pictures and sounds by name, its script classes and
+// its scene files, checked before anything is shown.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/scene_files.h"
+#include "platform/script_registry.h"
+
+namespace engine {
+
+struct GameData {
+  std::filesystem::path assetsDir;  // holds sprites/, scenes/, fonts/
+  std::filesystem::path soundsDir;  // the synthesized clips
+  AssetCatalog assets;
+  ScriptRegistry registry;
+  std::unique_ptr<SceneFiles> scenes;
+
+  // False with one message naming the file and line when something cannot be used.
+  bool Load(std::string* error) {
+    if (!assets.Load(assetsDir / "sprites", soundsDir, error)) return false;
+    scenes = std::make_unique<SceneFiles>(registry, assets);
+    return scenes->LoadManifest(assetsDir / "scenes", error);
+  }
+  const std::string& launchScene() const { return scenes->sceneNames().front(); }
+};
+
+}  // namespace engine

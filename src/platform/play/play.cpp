@@ -1,0 +1,350 @@
+#include "platform/play/play.h"
+
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+
+namespace engine {
+namespace {
+
+struct PlayError {
+  int status;
+  std::string message;
+};
+
+// Splits a line into words; "..." keeps spaces inside one word.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  for (size_t i = 0; i < line.size();) {
+    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+      ++i;
+    } else if (line[i] == '#') {
+      break;
+    } else if (line[i] == '"') {
+      const size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) throw PlayError{2, "a quote is not closed"};
+      words.push_back(line.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else {
+      size_t end = i;
+      while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+      words.push_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+  return words;
+}
+
+const char* KindName(HeardEvent::Kind k) {
+  switch (k) {
+    case HeardEvent::Kind::kShow: return "show";
+    case HeardEvent::Kind::kHide: return "hide";
+    case HeardEvent::Kind::kSoundStart: return "sound start";
+    case HeardEvent::Kind::kSoundStop: return "sound stop";
+    case HeardEvent::Kind::kSceneLoad: return "scene load";
+    case HeardEvent::Kind::kLog: return "log";
+    case HeardEvent::Kind::kQuit: return "quit";
+  }
+  return "?";
+}
+
+class Player {
+ public:
+  Player(const ScriptRegistry& registry, const AssetCatalog& assets, SceneFiles& scenes,
+         const PlayOptions& options, std::ostream& out)
+      : registry_(registry), assets_(assets), scenes_(scenes), options_(options), out_(out) {}
+
+  void Run(const std::vector<std::string>& w) {
+    if (w.empty()) return;
+    const std::string& c = w[0];
+    if (c == "start") {
+      Need(w, 2);
+      engine_ = std::make_unique<Engine>(runtime_, assets_, scenes_);
+      engine_->SetObserver(&runtime_);
+      engine_->SetScriptCloner([this](std::string_view n) { return registry_.Create(n); });
+      if (seed_) engine_->random().Seed(*seed_);
+      std::string error;
+      if (!engine_->OpenScene(w[1], &error)) throw PlayError{2, error};
+      Pass([&] { runtime_.Frames(*engine_, 1); });
+    } else if (c == "screen") {
+      Need(w, 3);
+      runtime_.SetScreen(Int(w[1]), Int(w[2]));
+    } else if (c == "platform") {
+      Need(w, 2);
+      if (w[1] != "android" && w[1] != "desktop") throw PlayError{2, "platform android|desktop"};
+      runtime_.SetAndroid(w[1] == "android");
+    } else if (c == "seed") {
+      Need(w, 2);
+      seed_ = static_cast<uint64_t>(std::stoull(w[1]));
+      if (engine_) engine_->random().Seed(*seed_);
+    } else if (c == "tap" && w.size() >= 2 && w[1] == "match") {
+      Need(w, 5);
+      if (w[3] != "in") throw PlayError{2, "tap match IMAGE in PARENT"};
+      const Vec2 p = Centre(Matching(w[2], w[4]));
+      Tap(p);
+    } else if (c == "tap") {
+      Need(w, 2);
+      Tap(Centre(Shown(w[1])));
+    } else if (c == "press" || c == "move") {
+      const Vec2 p = w.size() == 3 ? Vec2{Float(w[1]), Float(w[2])} : Centre(Shown(At(w, 1)));
+      Pass([&] {
+        if (c == "press") runtime_.Press(p.x, p.y);
+        else runtime_.Move(p.x, p.y);
+        runtime_.Frames(Eng(), 1);
+      });
+    } else if (c == "release") {
+      Pass([&] {
+        const Vec2 p = Eng().pointerPosition();
+        runtime_.Release(p.x, p.y);
+        runtime_.Frames(Eng(), 1);
+      });
+    } else if (c == "drag") {
+      Need(w, 4);
+      if (w[2] != "to") throw PlayError{2, "drag PATH to PATH"};
+      const Vec2 a = Centre(Shown(w[1]));
+      const Vec2 b = Centre(Get(w[3]));
+      Pass([&] {
+        runtime_.Press(a.x, a.y);
+        runtime_.Frames(Eng(), 1);
+        for (int i = 1; i <= 10; ++i) {
+          runtime_.Move(a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10);
+          runtime_.Frames(Eng(), 1);
+        }
+        runtime_.Frames(Eng(), 3);
+        runtime_.Release(b.x, b.y);
+        runtime_.Frames(Eng(), 1);
+      });
+    } else if (c == "wait") {
+      Need(w, 2);
+      Pass([&] { runtime_.Seconds(Eng(), Float(w[1])); });
+    } else if (c == "frames") {
+      Need(w, 2);
+      Pass([&] { runtime_.Frames(Eng(), Int(w[1])); });
+    } else if (c == "expect") {
+      Expect(w);
+    } else {
+      throw PlayError{2, "unknown command '" + c + "'"};
+    }
+  }
+
+  void PrintTrace() {
+    if (!options_.trace) return;
+    const auto& heard = runtime_.heard();
+    for (; traced_ < heard.size(); ++traced_) {
+      const HeardEvent& e = heard[traced_];
+      out_ << std::fixed << std::setprecision(3) << std::setw(9) << e.time << "  "
+           << KindName(e.kind) << (e.what.empty() ? "" : " ") << e.what << "\n";
+    }
+  }
+
+ private:
+  Engine& Eng() {
+    if (!engine_) throw PlayError{2, "no scene yet: the file must begin with 'start \"SCENE\"'"};
+    return *engine_;
+  }
+  static void Need(const std::vector<std::string>& w, size_t n) {
+    if (w.size() != n) throw PlayError{2, "'" + w[0] + "' takes " + std::to_string(n - 1) + " words"};
+  }
+  static const std::string& At(const std::vector<std::string>& w, size_t i) {
+    if (w.size() <= i) throw PlayError{2, "'" + w[0] + "' needs more words"};
+    return w[i];
+  }
+  static int Int(const std::string& s) {
+    try {
+      return std::stoi(s);
+    } catch (...) {
+      throw PlayError{2, "'" + s + "' is not a whole number"};
+    }
+  }
+  static float Float(const std::string& s) {
+    try {
+      return std::stof(s);
+    } catch (...) {
+      throw PlayError{2, "'" + s + "' is not a number"};
+    }
+  }
+  SceneObject* Find(const std::string& path) { return Eng().Find(path); }
+  SceneObject& Get(const std::string& path) {
+    SceneObject* o = Find(path);
+    if (!o) Fail("an object at '" + path + "'", "no such object in \"" + Eng().sceneName() + "\"");
+    return *o;
+  }
+  SceneObject& Shown(const std::string& path) {
+    SceneObject& o = Get(path);
+    if (!o.activeInHierarchy()) Fail("'" + path + "' shown, to touch it", "it is not active");
+    return o;
+  }
+  static Vec2 Centre(const SceneObject& o) {
+    const Rect r = o.WorldRect();
+    return {r.x + r.w / 2, r.y + r.h / 2};
+  }
+  SceneObject& Matching(const std::string& imagePath, const std::string& parentPath) {
+    SceneObject& image = Get(imagePath);
+    if (!image.image || !image.image->sprite) Fail("'" + imagePath + "' to show a picture", "none");
+    const Sprite* wanted = image.image->sprite;
+    SceneObject* found = nullptr;
+    auto visit = [&](auto& self, SceneObject& o) -> void {
+      if (found || !o.activeInHierarchy()) return;
+      if (&o != &image && o.image && o.image->sprite == wanted) {
+        found = &o;
+        return;
+      }
+      for (auto& c : o.children()) self(self, *c);
+    };
+    for (auto& c : Get(parentPath).children()) visit(visit, *c);
+    if (!found) Fail("an object showing '" + wanted->name + "' in '" + parentPath + "'", "none");
+    return *found;
+  }
+  void Tap(Vec2 p) {
+    Pass([&] {
+      runtime_.Press(p.x, p.y);
+      runtime_.Frames(Eng(), 3);
+      runtime_.Release(p.x, p.y);
+      runtime_.Frames(Eng(), 1);
+    });
+  }
+  // Commands that let time pass; `expect played` looks at what they started.
+  template <class F>
+  void Pass(F&& f) {
+    passStart_ = runtime_.heard().size();
+    f();
+  }
+
+  [[noreturn]] void Fail(const std::string& expected, const std::string& saw) {
+    throw PlayError{1, "expected " + expected + ", saw " + saw};
+  }
+
+  void Expect(const std::vector<std::string>& w) {
+    const std::string what = At(w, 1);
+    auto state = [](bool b) { return std::string(b ? "yes" : "no"); };
+    if (what == "shown" || what == "hidden" || what == "active") {
+      Need(w, 3);
+      SceneObject& o = Get(w[2]);
+      const bool on = what == "active" ? o.activeInHierarchy() : o.activeSelf();
+      const bool want = what != "hidden";
+      if (on != want)
+        Fail(what + " " + w[2], what == "active" ? (on ? "active" : "not active in hierarchy")
+                                                 : (on ? "shown" : "hidden"));
+    } else if (what == "gone") {
+      Need(w, 3);
+      if (Find(w[2])) Fail("no object at '" + w[2] + "'", "one");
+    } else if (what == "count") {
+      Need(w, 4);
+      const size_t n = Eng().FindAllWithTag(w[2]).size();
+      if (static_cast<int>(n) != Int(w[3]))
+        Fail(w[3] + " active objects tagged '" + w[2] + "'", std::to_string(n));
+    } else if (what == "sprite") {
+      Need(w, 4);
+      SceneObject& o = Get(w[2]);
+      const std::string has = o.image && o.image->sprite ? o.image->sprite->name : "(no picture)";
+      if (has != w[3]) Fail("sprite " + w[3] + " on '" + w[2] + "'", has);
+    } else if (what == "image") {
+      Need(w, 4);
+      SceneObject& o = Get(w[2]);
+      if (!o.image) Fail("an image on '" + w[2] + "'", "none");
+      if (o.image->enabled != (w[3] == "on"))
+        Fail("image " + w[3] + " on '" + w[2] + "'", o.image->enabled ? "on" : "off");
+    } else if (what == "interactable") {
+      Need(w, 4);
+      SceneObject& o = Get(w[2]);
+      if (!o.button) Fail("a button on '" + w[2] + "'", "none");
+      if (o.button->interactable != (w[3] == "yes"))
+        Fail("interactable " + w[3] + " on '" + w[2] + "'", state(o.button->interactable));
+    } else if (what == "anim") {
+      Need(w, 5);
+      SceneObject& o = Get(w[2]);
+      if (!o.animator || !o.animator->HasParam(w[3]))
+        Fail("an animator parameter '" + w[3] + "' on '" + w[2] + "'", "none");
+      const bool v = o.animator->GetBool(w[3]);
+      if (v != (w[4] == "true"))
+        Fail(w[3] + " " + w[4] + " on '" + w[2] + "'", v ? "true" : "false");
+    } else if (what == "scene") {
+      Need(w, 3);
+      if (Eng().sceneName() != w[2]) Fail("scene \"" + w[2] + "\"", "\"" + Eng().sceneName() + "\"");
+    } else if (what == "volume") {
+      Need(w, 3);
+      const float v = runtime_.MasterVolume();
+      if (std::fabs(v - Float(w[2])) > 1e-6f) Fail("volume " + w[2], std::to_string(int(v)));
+    } else if (what == "played" || (what == "not" && w.size() == 4 && w[2] == "played")) {
+      const bool wanted = what == "played";
+      const std::string& clip = wanted ? At(w, 2) : w[3];
+      bool started = false;
+      const auto& heard = runtime_.heard();
+      for (size_t i = passStart_; i < heard.size(); ++i)
+        started = started || (heard[i].kind == HeardEvent::Kind::kSoundStart && heard[i].what == clip);
+      if (started != wanted)
+        Fail(std::string(wanted ? "" : "not ") + "played " + clip,
+             started ? "it started" : "it did not start");
+    } else if (what == "playing") {
+      Need(w, 3);
+      if (!runtime_.IsClipPlaying(w[2])) Fail("playing " + w[2], "it is not sounding");
+    } else if (what == "log") {
+      Need(w, 3);
+      bool found = false;
+      for (const std::string& l : runtime_.logLines()) found = found || l == w[2];
+      if (!found) {
+        std::string all;
+        for (const std::string& l : runtime_.logLines()) all += (all.empty() ? "\"" : ", \"") + l + "\"";
+        Fail("log \"" + w[2] + "\"", all.empty() ? "no log lines" : all);
+      }
+    } else if (what == "quit") {
+      Need(w, 2);
+      if (!Eng().quitRequested()) Fail("quit", "the game still running");
+    } else {
+      throw PlayError{2, "unknown expectation '" + what + "'"};
+    }
+  }
+
+  const ScriptRegistry& registry_;
+  const AssetCatalog& assets_;
+  SceneFiles& scenes_;
+  const PlayOptions& options_;
+  std::ostream& out_;
+  HeadlessRuntime runtime_;
+  std::unique_ptr<Engine> engine_;
+  std::optional<uint64_t> seed_;
+  size_t passStart_ = 0;
+  size_t traced_ = 0;
+};
+
+}  // namespace
+
+int RunPlayText(const std::string& text, const std::string& fileName,
+                const ScriptRegistry& registry, const AssetCatalog& assets, SceneFiles& scenes,
+                const PlayOptions& options, std::ostream& out) {
+  Player player(registry, assets, scenes, options, out);
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    try {
+      player.Run(Words(line));
+      player.PrintTrace();
+    } catch (const PlayError& e) {
+      player.PrintTrace();
+      out << fileName << ":" << number << ": " << line.substr(line.find_first_not_of(" \t") == std::string::npos ? 0 : line.find_first_not_of(" \t")) << "\n  " << e.message << "\n";
+      return e.status;
+    }
+  }
+  return 0;
+}
+
+int RunPlayFile(const std::string& file, const ScriptRegistry& registry,
+                const AssetCatalog& assets, SceneFiles& scenes, const PlayOptions& options,
+                std::ostream& out) {
+  std::ifstream in(file);
+  if (!in) {
+    out << file << ": cannot be read\n";
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return RunPlayText(text.str(), file, registry, assets, scenes, options, out);
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// Scripted play: a text file of commands and expectations played against the real scenes on the
+// headless runtime, one command per line:
+//   start "SCENE"   screen W H   platform android|desktop   seed N
+//   tap PATH   tap match IMAGE in PARENT   press PATH|X Y   move PATH|X Y   release
+//   drag PATH to PATH   wait SECONDS   frames N
+//   expect shown|hidden|active|gone PATH   expect count TAG N   expect sprite PATH NAME
+//   expect image PATH on|off   expect interactable PATH yes|no   expect anim PATH PARAM true|false
+//   expect scene "NAME"   expect volume 0|1   expect played|not played CLIP
+//   expect playing CLIP   expect log "TEXT"   expect quit
+// Paths are object names from the scene root joined by '/', quoted when they hold spaces.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/scene_files.h"
+#include "platform/script_registry.h"
+
+namespace engine {
+
+struct PlayOptions {
+  bool trace = false;  // print every show/hide, sound, scene load, log line and quit
+};
+
+// 0 when every expectation holds; 1 at the first that fails (with file, line, what was expected
+// and what was seen); 2 when the file cannot be read or a line is not a command.
+int RunPlayFile(const std::string& file, const ScriptRegistry& registry,
+                const AssetCatalog& assets, SceneFiles& scenes, const PlayOptions& options,
+                std::ostream& out);
+int RunPlayText(const std::string& text, const std::string& fileName,
+                const ScriptRegistry& registry, const AssetCatalog& assets, SceneFiles& scenes,
+                const PlayOptions& options, std::ostream& out);
+
+}  // namespace engine

@@ -1,0 +1,677 @@
+#include "platform/scene_files.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/scene_object.h"
+#include "platform/script.h"
+
+namespace engine {
+namespace {
+
+struct LoadError {
+  std::string message;
+};
+
+// Lists a script's declared names: what must be wired, which handlers exist.
+class DeclarationLister : public Binder {
+ public:
+  struct Entry {
+    std::string name;
+    enum class Kind { kObject, kObjects, kAudio, kSprite, kSprites } kind;
+  };
+  struct HandlerEntry {
+    std::string name;
+    HandlerFn fn;
+    bool takesArgument;
+  };
+  std::vector<Entry> fields;
+  std::vector<HandlerEntry> handlers;
+  void Field(std::string_view n, ObjRef&) override { Add(n, Entry::Kind::kObject); }
+  void Field(std::string_view n, std::vector<ObjRef>&) override { Add(n, Entry::Kind::kObjects); }
+  void Field(std::string_view n, AudioRef&) override { Add(n, Entry::Kind::kAudio); }
+  void Field(std::string_view n, const Sprite*&) override { Add(n, Entry::Kind::kSprite); }
+  void Field(std::string_view n, std::vector<const Sprite*>&) override {
+    Add(n, Entry::Kind::kSprites);
+  }
+
+ protected:
+  void AddHandler(std::string_view n, HandlerFn fn, bool arg) override {
+    handlers.push_back({std::string(n), std::move(fn), arg});
+  }
+
+ private:
+  void Add(std::string_view n, Entry::Kind k) { fields.push_back({std::string(n), k}); }
+};
+
+}  // namespace
+
+// Builds one scene's objects from its document. Templates are read in place (never copied), so
+// every node keeps the file and line it was written at, and messages can point there.
+class SceneBuilder {
+ public:
+  SceneBuilder(const SceneFiles& files, Engine& engine, const SceneFiles::Document& doc)
+      : files_(files), engine_(engine), doc_(doc) {}
+
+  void Build(SceneObject& root, SceneExtras& extras) {
+    const YAML::Node objects = doc_.root["objects"];
+    if (!objects || !objects.IsSequence()) Fail(doc_.root, "", "the scene has no 'objects' list");
+    Scope scope{&doc_, nullptr, {}};
+    for (const YAML::Node& n : objects) BuildObject(scope, n, root);
+    for (PendingScript& p : scripts_) Wire(p);
+    for (PendingTap& t : taps_) BindTap(t);
+    if (const YAML::Node back = doc_.root["back"]) extras.backKey = ResolveTap(back, doc_, "", {});
+    if (const YAML::Node open = doc_.root["onOpen"]) {
+      if (!open.IsSequence()) Fail(open, "", "'onOpen' must be a list of \"Path:Method\"");
+      for (const YAML::Node& n : open) extras.onOpen.push_back(ResolveTap(n, doc_, "", {}));
+    }
+  }
+
+  static std::string Where(const std::string& file, const YAML::Node& node,
+                           const std::string& path) {
+    std::string s = file;
+    if (node.IsDefined() && node.Mark().line >= 0) s += ":" + std::to_string(node.Mark().line + 1);
+    s += ": ";
+    if (!path.empty()) s += path + ": ";
+    return s;
+  }
+
+ private:
+  // Parameters of the template being built, with the document each node came from.
+  struct Scope {
+    const SceneFiles::Document* doc;
+    const Scope* outer;
+    std::map<std::string, std::string> params;
+  };
+  struct PendingScript {
+    Script* script;
+    ObjRef object;
+    std::string path;
+    YAML::Node fields;
+    const SceneFiles::Document* doc;
+    std::map<std::string, std::string> params;
+  };
+  struct PendingTap {
+    ObjRef object;
+    std::string path;
+    YAML::Node node;
+    const SceneFiles::Document* doc;
+    std::map<std::string, std::string> params;
+  };
+
+  [[noreturn]] void Fail(const YAML::Node& node, const std::string& path, const std::string& what,
+                         const SceneFiles::Document* doc = nullptr) const {
+    throw LoadError{Where((doc ? doc : &doc_)->file, node, path) + what};
+  }
+
+  static std::string Substitute(const std::string& s, const std::map<std::string, std::string>& p) {
+    if (s.find("${") == std::string::npos) return s;
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+      if (s.compare(i, 2, "${") == 0) {
+        const size_t end = s.find('}', i);
+        if (end == std::string::npos) break;
+        const std::string key = s.substr(i + 2, end - i - 2);
+        auto it = p.find(key);
+        if (it == p.end()) throw LoadError{"template parameter '" + key + "' has no value"};
+        out += it->second;
+        i = end + 1;
+      } else {
+        out += s[i++];
+      }
+    }
+    return out;
+  }
+
+  std::string Str(const YAML::Node& n, const Scope& scope, const std::string& path) const {
+    if (!n.IsScalar()) Fail(n, path, "expected a single value", scope.doc);
+    try {
+      return Substitute(n.Scalar(), scope.params);
+    } catch (const LoadError& e) {
+      Fail(n, path, e.message, scope.doc);
+    }
+  }
+  template <class T>
+  T As(const YAML::Node& n, const Scope& scope, const std::string& path, const char* what) const {
+    const std::string s = Str(n, scope, path);
+    try {
+      return YAML::Node(s).as<T>();
+    } catch (const YAML::Exception&) {
+      Fail(n, path, std::string("expected ") + what + ", got '" + s + "'", scope.doc);
+    }
+  }
+  Vec2 Pair(const YAML::Node& n, const Scope& scope, const std::string& path) const {
+    if (!n.IsSequence() || n.size() < 2 || n.size() > 3)
+      Fail(n, path, "expected [x, y]", scope.doc);
+    return {As<float>(n[0], scope, path, "a number"), As<float>(n[1], scope, path, "a number")};
+  }
+
+  // An object's keys may come from the use-site and the template it names: the use-site wins.
+  // Each layer keeps its own scope, so a template's nodes are read with its own file and params.
+  struct Layer {
+    YAML::Node node;
+    Scope scope;
+  };
+  struct Found {
+    YAML::Node node;
+    const Scope* scope = nullptr;
+    explicit operator bool() const { return scope != nullptr; }
+  };
+  static Found Get(const std::vector<Layer>& layers, const char* key) {
+    for (const Layer& l : layers)
+      if (const YAML::Node v = l.node[key]) return {v, &l.scope};
+    return {};
+  }
+
+  void BuildObject(const Scope& outer, const YAML::Node& site, SceneObject& parent) {
+    if (!site.IsMap()) Fail(site, parent.Path(), "an object must be a map of keys", outer.doc);
+    std::vector<Layer> layers{{site, outer}};
+    // Follow `use:` through templates that use other templates.
+    for (size_t depth = 0; const YAML::Node use = layers.back().node["use"]; ++depth) {
+      const Scope& from = layers.back().scope;
+      if (depth > 16) Fail(use, parent.Path(), "templates use each other in a circle", from.doc);
+      const std::string name = Str(use, from, parent.Path());
+      auto it = files_.templates_.find(name);
+      if (it == files_.templates_.end())
+        Fail(use, parent.Path(), "no template is named '" + name + "'", from.doc);
+      const SceneFiles::Template& t = it->second;
+      Scope scope{t.doc, nullptr, {}};
+      // Defaults first, then what the use-site passes (read in the use-site's own scope).
+      if (t.params && t.params.IsMap())
+        for (const auto& kv : t.params)
+          scope.params[kv.first.Scalar()] = kv.second.IsScalar() ? kv.second.Scalar() : "";
+      if (const YAML::Node with = layers.back().node["with"]) {
+        if (!with.IsMap()) Fail(with, parent.Path(), "'with' must be a map", from.doc);
+        for (const auto& kv : with) scope.params[kv.first.Scalar()] = Str(kv.second, from, "");
+      }
+      layers.push_back({t.object, std::move(scope)});
+    }
+    static const std::set<std::string> known = {
+        "name", "tag", "active", "pos", "size", "stretch", "anchor", "rotation", "image",
+        "text", "button", "trigger", "animator", "audio", "scripts", "children", "use", "with"};
+    for (const Layer& l : layers)
+      for (const auto& kv : l.node)
+        if (!known.count(kv.first.Scalar()))
+          Fail(kv.first, parent.Path(), "unknown key '" + kv.first.Scalar() + "'", l.scope.doc);
+
+    const Found nameNode = Get(layers, "name");
+    if (!nameNode) Fail(site, parent.Path(), "an object needs a 'name'", outer.doc);
+    const std::string name = Str(nameNode.node, *nameNode.scope, parent.Path());
+    if (name.empty() || name.find('/') != std::string::npos)
+      Fail(nameNode.node, parent.Path(), "an object's name must be non-empty and hold no '/'",
+           nameNode.scope->doc);
+    if (parent.Child(name))
+      Fail(nameNode.node, parent.Path(), "two objects here are named '" + name + "'",
+           nameNode.scope->doc);
+    SceneObject& o = engine_.CreateObject(name, parent);
+    const std::string path = o.Path();
+
+    auto flag = [&](const Found& f) { return As<bool>(f.node, *f.scope, path, "true or false"); };
+    if (auto f = Get(layers, "tag")) o.set_tag(Str(f.node, *f.scope, path));
+    if (auto f = Get(layers, "active")) o.SetActive(flag(f));
+    if (auto f = Get(layers, "image")) BuildImage(o, f.node, *f.scope, path);
+    if (auto f = Get(layers, "text")) BuildText(o, f.node, *f.scope, path);
+
+    Layout& l = o.layout;
+    if (auto f = Get(layers, "stretch")) l.stretch = flag(f);
+    if (auto f = Get(layers, "size")) l.size = Pair(f.node, *f.scope, path);
+    else if (o.image && o.image->sprite)
+      l.size = {float(o.image->sprite->width), float(o.image->sprite->height)};
+    if (auto f = Get(layers, "pos")) l.pos = Pair(f.node, *f.scope, path);
+    else l.pos = {ParentDesign(parent).x / 2, ParentDesign(parent).y / 2};
+    if (auto f = Get(layers, "anchor")) {
+      const std::string a = Str(f.node, *f.scope, path);
+      if (a == "left") l.anchorX = -1;
+      else if (a == "right") l.anchorX = 1;
+      else if (a == "center") l.anchorX = 0;
+      else Fail(f.node, path, "anchor must be left, center or right", f.scope->doc);
+    }
+    if (auto f = Get(layers, "rotation"))
+      o.rotation = Quat::FromZDegrees(As<float>(f.node, *f.scope, path, "degrees"));
+    ApplyLayout(o);
+
+    if (auto f = Get(layers, "trigger")) {
+      o.trigger = Trigger2D{};
+      if (f.node.IsSequence()) o.trigger->size = Pair(f.node, *f.scope, path);
+      else if (!As<bool>(f.node, *f.scope, path, "true or [w, h]")) o.trigger.reset();
+    }
+    if (auto f = Get(layers, "animator")) BuildAnimator(o, f.node, *f.scope, path);
+    if (auto f = Get(layers, "audio")) BuildAudio(o, f.node, *f.scope, path);
+    if (auto f = Get(layers, "button")) {
+      o.button = Button{};
+      if (!f.node.IsMap()) Fail(f.node, path, "a button is a map with 'tap'", f.scope->doc);
+      if (auto i = f.node["interactable"])
+        o.button->interactable = As<bool>(i, *f.scope, path, "true or false");
+      if (f.node["tap"]) taps_.push_back({o.ref(), path, f.node, f.scope->doc, f.scope->params});
+    }
+    if (auto f = Get(layers, "scripts")) {
+      if (!f.node.IsSequence()) Fail(f.node, path, "'scripts' must be a list", f.scope->doc);
+      for (const YAML::Node& sn : f.node) {
+        const YAML::Node cls = sn.IsMap() ? sn["class"] : sn;
+        if (!cls) Fail(sn, path, "a script needs a 'class'", f.scope->doc);
+        const std::string className = Str(cls, *f.scope, path);
+        auto script = files_.registry_.Create(className);
+        if (!script) Fail(cls, path, "unknown script '" + className + "'", f.scope->doc);
+        Script& added = o.AddScript(std::move(script));
+        scripts_.push_back({&added, o.ref(), path, sn.IsMap() ? sn["fields"] : YAML::Node(),
+                            f.scope->doc, f.scope->params});
+      }
+    }
+    if (auto f = Get(layers, "children")) {
+      if (!f.node.IsSequence()) Fail(f.node, path, "'children' must be a list", f.scope->doc);
+      for (const YAML::Node& c : f.node) BuildObject(*f.scope, c, o);
+    }
+  }
+
+  Vec2 ParentDesign(const SceneObject& parent) const {
+    if (!parent.parent()) return {Engine::kDesignWidth, Engine::kSceneHeight};
+    return {parent.layout.stretch ? parent.layout.designWidth : parent.size.x, parent.size.y};
+  }
+
+  // Centre measured from the parent's top-left in the parent's design size; an anchor keeps the
+  // distance to that edge when the parent is wider than designed.
+  void ApplyLayout(SceneObject& o) const {
+    const SceneObject& p = *o.parent();
+    const Vec2 design = ParentDesign(p);
+    Layout& l = o.layout;
+    if (l.stretch) {
+      o.size = p.size;
+      l.designWidth = design.x;
+      o.localPosition = {0, 0, 0};
+      return;
+    }
+    o.size = l.size;
+    o.localPosition = {l.pos.x - design.x / 2 + l.anchorX * (p.size.x - design.x) / 2,
+                       l.pos.y - design.y / 2, 0};
+  }
+
+  const Sprite* FindSprite(const YAML::Node& n, const Scope& s, const std::string& path) const {
+    const std::string name = Str(n, s, path);
+    const Sprite* sprite = files_.assets_.FindSprite(name);
+    if (!sprite) Fail(n, path, "unknown sprite '" + name + "'", s.doc);
+    return sprite;
+  }
+
+  void BuildImage(SceneObject& o, const YAML::Node& n, const Scope& s, const std::string& path) {
+    o.image = Image{};
+    if (n.IsScalar()) {
+      o.image->sprite = FindSprite(n, s, path);
+      return;
+    }
+    if (!n.IsMap()) Fail(n, path, "an image is a sprite name or a map", s.doc);
+    for (const auto& kv : n) {
+      const std::string k = kv.first.Scalar();
+      if (k == "sprite") o.image->sprite = FindSprite(kv.second, s, path);
+      else if (k == "enabled") o.image->enabled = As<bool>(kv.second, s, path, "true or false");
+      else if (k == "catch") o.image->catchesPointer = As<bool>(kv.second, s, path, "true or false");
+      else if (k == "copiesCatch")
+        o.image->copiesCatchPointer = As<bool>(kv.second, s, path, "true or false");
+      else if (k == "tint") o.image->tint = ReadColor(kv.second, s, path);
+      else Fail(kv.first, path, "unknown image key '" + k + "'", s.doc);
+    }
+  }
+
+  Color ReadColor(const YAML::Node& n, const Scope& s, const std::string& path) const {
+    if (!n.IsSequence() || n.size() < 3) Fail(n, path, "a colour is [r, g, b] or [r, g, b, a]", s.doc);
+    auto c = [&](size_t i) { return static_cast<uint8_t>(As<int>(n[i], s, path, "0..255")); };
+    return {c(0), c(1), c(2), n.size() > 3 ? c(3) : uint8_t{255}};
+  }
+
+  void BuildText(SceneObject& o, const YAML::Node& n, const Scope& s, const std::string& path) {
+    o.text = Text{};
+    if (n.IsScalar()) {
+      o.text->text = Str(n, s, path);
+      return;
+    }
+    for (const auto& kv : n) {
+      const std::string k = kv.first.Scalar();
+      if (k == "text") o.text->text = Str(kv.second, s, path);
+      else if (k == "size") o.text->size = As<int>(kv.second, s, path, "a font size");
+      else if (k == "color") o.text->color = ReadColor(kv.second, s, path);
+      else Fail(kv.first, path, "unknown text key '" + k + "'", s.doc);
+    }
+  }
+
+  void BuildAnimator(SceneObject& o, const YAML::Node& n, const Scope& s, const std::string& path) {
+    if (!n.IsMap()) Fail(n, path, "an animator is a map with 'params' and 'states'", s.doc);
+    Animator a;
+    if (auto p = n["params"])
+      for (const auto& kv : p) a.params.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
+    if (auto t = n["tween"]) a.tweenSeconds = As<float>(t, s, path, "seconds");
+    if (auto states = n["states"]) {
+      for (const YAML::Node& st : states) {
+        AnimatorState state;
+        if (auto w = st["when"])
+          for (const auto& kv : w) {
+            if (!a.HasParam(kv.first.Scalar()))
+              Fail(kv.first, path, "animator has no parameter '" + kv.first.Scalar() + "'", s.doc);
+            state.when.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
+          }
+        if (auto v = st["sprite"]) state.sprite = FindSprite(v, s, path);
+        if (auto v = st["rotation"]) state.rotation = As<float>(v, s, path, "degrees");
+        if (auto v = st["scale"]) state.scale = As<float>(v, s, path, "a number");
+        if (auto v = st["offset"]) state.offset = Pair(v, s, path);
+        a.states.push_back(std::move(state));
+      }
+    }
+    // The first frame shows the starting state without a tween.
+    if (const AnimatorState* cur = a.Current()) {
+      a.rotation = cur->rotation ? *cur->rotation : o.rotation.ZDegrees();
+      a.scale = cur->scale.value_or(1.0f);
+      a.offset = cur->offset.value_or(Vec2{});
+      if (cur->sprite && o.image) o.image->sprite = cur->sprite;
+    }
+    a.dirty = false;
+    o.animator = std::move(a);
+  }
+
+  void BuildAudio(SceneObject& o, const YAML::Node& n, const Scope& s, const std::string& path) {
+    auto one = [&](const YAML::Node& an) {
+      AudioSource a;
+      if (!an.IsMap() || !an["clip"]) Fail(an, path, "an audio source needs a 'clip'", s.doc);
+      for (const auto& kv : an) {
+        const std::string k = kv.first.Scalar();
+        if (k == "name") a.name = Str(kv.second, s, path);
+        else if (k == "clip") {
+          const std::string clip = Str(kv.second, s, path);
+          a.clip = files_.assets_.FindClip(clip);
+          if (!a.clip) Fail(kv.second, path, "unknown sound clip '" + clip + "'", s.doc);
+        } else if (k == "loop") a.loop = As<bool>(kv.second, s, path, "true or false");
+        else if (k == "volume") a.volume = As<float>(kv.second, s, path, "0..1");
+        else if (k == "playOnStart") a.playOnStart = As<bool>(kv.second, s, path, "true or false");
+        else Fail(kv.first, path, "unknown audio key '" + k + "'", s.doc);
+      }
+      a.id = engine_.NewAudioId();
+      o.audio.push_back(std::move(a));
+    };
+    if (n.IsSequence()) for (const YAML::Node& an : n) one(an);
+    else one(n);
+  }
+
+  SceneObject* ResolvePath(const YAML::Node& n, const SceneFiles::Document* doc,
+                           const std::map<std::string, std::string>& params,
+                           const std::string& path, const ObjRef& self) const {
+    Scope s{doc, nullptr, params};
+    const std::string target = Str(n, s, path);
+    if (target == "self") return self.get();
+    SceneObject* o = engine_.FindIn(*rootOf(self), target);
+    if (!o) Fail(n, path, "the path '" + target + "' names no object", doc);
+    return o;
+  }
+  SceneObject* rootOf(const ObjRef& ref) const {
+    SceneObject* o = ref.get();
+    while (o && o->parent()) o = o->parent();
+    return o ? o : root_;
+  }
+
+  void Wire(PendingScript& p) {
+    DeclarationLister decl;
+    p.script->Bind(decl);
+    std::set<std::string> declared;
+    for (auto& f : decl.fields) declared.insert(f.name);
+    if (p.fields && !p.fields.IsMap()) Fail(p.fields, p.path, "'fields' must be a map", p.doc);
+    if (p.fields)
+      for (const auto& kv : p.fields)
+        if (!declared.count(kv.first.Scalar()))
+          Fail(kv.first, p.path,
+               p.script->className() + " has no field '" + kv.first.Scalar() + "'", p.doc);
+    // Wire through the script's own declaration.
+    class Wiring : public Binder {
+     public:
+      Wiring(SceneBuilder& b, PendingScript& p) : b_(b), p_(p) {}
+      void Field(std::string_view n, ObjRef& f) override {
+        const YAML::Node v = Value(n);
+        f = b_.ResolvePath(v, p_.doc, p_.params, p_.path, p_.object)->ref();
+      }
+      void Field(std::string_view n, std::vector<ObjRef>& f) override {
+        const YAML::Node v = List(n);
+        f.clear();
+        for (const YAML::Node& e : v)
+          f.push_back(b_.ResolvePath(e, p_.doc, p_.params, p_.path, p_.object)->ref());
+      }
+      void Field(std::string_view n, AudioRef& f) override {
+        const YAML::Node v = Value(n);
+        Scope s{p_.doc, nullptr, p_.params};
+        std::string text = b_.Str(v, s, p_.path);
+        std::string source;
+        if (auto hash = text.find('#'); hash != std::string::npos) {
+          source = text.substr(hash + 1);
+          text.resize(hash);
+        }
+        SceneObject* o = text == "self" ? p_.object.get() : b_.engine_.FindIn(*b_.rootOf(p_.object), text);
+        if (!o) b_.Fail(v, p_.path, "the path '" + text + "' names no object", p_.doc);
+        int index = -1;
+        for (size_t i = 0; i < o->audio.size(); ++i)
+          if (source.empty() || o->audio[i].name == source) {
+            index = static_cast<int>(i);
+            break;
+          }
+        if (index < 0)
+          b_.Fail(v, p_.path,
+                  "field '" + std::string(n) + "' wants an audio source, and '" + text +
+                      (source.empty() ? "' has none" : "' has none named '" + source + "'"),
+                  p_.doc);
+        f = AudioRef(o->ref(), index);
+      }
+      void Field(std::string_view n, const Sprite*& f) override {
+        Scope s{p_.doc, nullptr, p_.params};
+        f = b_.FindSprite(Value(n), s, p_.path);
+      }
+      void Field(std::string_view n, std::vector<const Sprite*>& f) override {
+        Scope s{p_.doc, nullptr, p_.params};
+        f.clear();
+        for (const YAML::Node& e : List(n)) f.push_back(b_.FindSprite(e, s, p_.path));
+      }
+
+     private:
+      YAML::Node Value(std::string_view n) {
+        const YAML::Node v = p_.fields ? p_.fields[std::string(n)] : YAML::Node();
+        if (!v)
+          b_.Fail(p_.fields ? p_.fields : YAML::Node(), p_.path,
+                  p_.script->className() + "." + std::string(n) + " is left unwired", p_.doc);
+        return v;
+      }
+      YAML::Node List(std::string_view n) {
+        const YAML::Node v = Value(n);
+        if (!v.IsSequence())
+          b_.Fail(v, p_.path, "field '" + std::string(n) + "' wants a list", p_.doc);
+        return v;
+      }
+      SceneBuilder& b_;
+      PendingScript& p_;
+    } wiring(*this, p);
+    p.script->Bind(wiring);
+  }
+
+  TapBinding ResolveTap(const YAML::Node& n, const SceneFiles::Document& doc,
+                        const std::string& path, const std::map<std::string, std::string>& params,
+                        const ObjRef& self = {}) const {
+    Scope s{&doc, nullptr, params};
+    const std::string spec = Str(n, s, path);
+    const size_t colon = spec.rfind(':');
+    if (colon == std::string::npos)
+      Fail(n, path, "a tap binding is \"Path:Method\", got '" + spec + "'", &doc);
+    const std::string target = spec.substr(0, colon), method = spec.substr(colon + 1);
+    SceneObject* o = target == "self" ? self.get() : engine_.FindIn(*rootOf(self), target);
+    if (!o) Fail(n, path, "the path '" + target + "' names no object", &doc);
+    for (size_t i = 0; i < o->scripts().size(); ++i) {
+      DeclarationLister decl;
+      o->scripts()[i]->Bind(decl);
+      for (auto& h : decl.handlers)
+        if (h.name == method) {
+          TapBinding b;
+          b.target = o->ref();
+          b.scriptIndex = static_cast<int>(i);
+          b.call = h.fn;
+          b.description = spec;
+          lastTakesArgument_ = h.takesArgument;
+          return b;
+        }
+    }
+    Fail(n, path, "no script on '" + target + "' has a handler '" + method + "'", &doc);
+  }
+
+  void BindTap(PendingTap& t) {
+    const YAML::Node tap = t.node["tap"];
+    TapBinding b = ResolveTap(tap, *t.doc, t.path, t.params, t.object);
+    const YAML::Node arg = t.node["arg"];
+    if (lastTakesArgument_ && !arg)
+      Fail(tap, t.path, "handler '" + b.description + "' takes an object: add 'arg'", t.doc);
+    if (!lastTakesArgument_ && arg)
+      Fail(arg, t.path, "handler '" + b.description + "' takes no argument", t.doc);
+    if (arg) b.argument = ResolvePath(arg, t.doc, t.params, t.path, t.object)->ref();
+    t.object->button->onTap = std::move(b);
+  }
+
+  const SceneFiles& files_;
+  Engine& engine_;
+  const SceneFiles::Document& doc_;
+  SceneObject* root_ = nullptr;
+  std::vector<PendingScript> scripts_;
+  std::vector<PendingTap> taps_;
+  mutable bool lastTakesArgument_ = false;
+
+ public:
+  void SetRoot(SceneObject& root) { root_ = &root; }
+};
+
+bool SceneFiles::LoadManifest(const std::filesystem::path& scenesDir, std::string* error) {
+  dir_ = scenesDir;
+  const std::string manifest = (scenesDir / "manifest.yaml").string();
+  YAML::Node m;
+  try {
+    m = YAML::LoadFile(manifest);
+  } catch (const YAML::BadFile&) {
+    *error = manifest + ": cannot be read";
+    return false;
+  } catch (const YAML::Exception& e) {
+    *error = manifest + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+    return false;
+  }
+  const YAML::Node scenes = m["scenes"];
+  if (!scenes || !scenes.IsSequence() || scenes.size() == 0) {
+    *error = manifest + ": needs a non-empty 'scenes' list";
+    return false;
+  }
+  for (const YAML::Node& s : scenes) {
+    const std::string file = (scenesDir / s.as<std::string>()).string();
+    std::ifstream in(file);
+    if (!in) {
+      *error = SceneBuilder::Where(manifest, s, "") + "the scene file '" + file + "' cannot be read";
+      return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!AddScene(text.str(), file, error)) return false;
+  }
+  return true;
+}
+
+bool SceneFiles::Import(const std::string& file, std::string* error) {
+  for (auto& f : imported_)
+    if (f == file) return true;
+  imported_.push_back(file);
+  auto doc = std::make_unique<Document>();
+  doc->file = (dir_ / file).string();
+  try {
+    doc->root = YAML::LoadFile(doc->file);
+  } catch (const YAML::BadFile&) {
+    *error = doc->file + ": cannot be read";
+    return false;
+  } catch (const YAML::Exception& e) {
+    *error = doc->file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+    return false;
+  }
+  return AddDocument(std::move(doc), error);
+}
+
+bool SceneFiles::AddScene(const std::string& text, const std::string& file, std::string* error) {
+  auto doc = std::make_unique<Document>();
+  doc->file = file;
+  try {
+    doc->root = YAML::Load(text);
+  } catch (const YAML::Exception& e) {
+    *error = file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+    return false;
+  }
+  if (!doc->root.IsMap() || !doc->root["scene"] || !doc->root["scene"].IsScalar()) {
+    *error = file + ": a scene file starts with 'scene: NAME'";
+    return false;
+  }
+  const std::string name = doc->root["scene"].Scalar();
+  if (scenes_.count(name)) {
+    *error = SceneBuilder::Where(file, doc->root["scene"], "") + "the scene name \"" + name +
+             "\" is used twice (also in " + scenes_[name]->file + ")";
+    return false;
+  }
+  const Document* added = doc.get();
+  if (!AddDocument(std::move(doc), error)) return false;
+  scenes_[name] = added;
+  order_.push_back(name);
+  return true;
+}
+
+bool SceneFiles::AddDocument(std::unique_ptr<Document> doc, std::string* error) {
+  const Document* d = doc.get();
+  docs_.push_back(std::move(doc));
+  if (!d->root.IsMap()) {
+    *error = d->file + ": expected a map of keys";
+    return false;
+  }
+  if (const YAML::Node imports = d->root["imports"]) {
+    if (!imports.IsSequence()) {
+      *error = SceneBuilder::Where(d->file, imports, "") + "'imports' must be a list of files";
+      return false;
+    }
+    for (const YAML::Node& i : imports)
+      if (!Import(i.as<std::string>(), error)) return false;
+  }
+  if (const YAML::Node templates = d->root["templates"]) {
+    if (!templates.IsMap()) {
+      *error = SceneBuilder::Where(d->file, templates, "") + "'templates' must be a map";
+      return false;
+    }
+    for (const auto& kv : templates) {
+      const std::string name = kv.first.Scalar();
+      const YAML::Node object = kv.second["object"];
+      if (!kv.second.IsMap() || !object || !object.IsMap()) {
+        *error = SceneBuilder::Where(d->file, kv.second, "") + "template '" + name +
+                 "' needs an 'object'";
+        return false;
+      }
+      if (templates_.count(name)) {
+        *error = SceneBuilder::Where(d->file, kv.first, "") + "a template named '" + name +
+                 "' already exists";
+        return false;
+      }
+      templates_[name] = Template{d, kv.second["params"], object};
+    }
+  }
+  return true;
+}
+
+bool SceneFiles::Has(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+bool SceneFiles::Build(std::string_view name, Engine& engine, SceneObject& root,
+                       SceneExtras& extras, std::string* error) {
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) {
+    *error = "no scene is named \"" + std::string(name) + "\"";
+    return false;
+  }
+  SceneBuilder builder(*this, engine, *it->second);
+  builder.SetRoot(root);
+  try {
+    builder.Build(root, extras);
+  } catch (const LoadError& e) {
+    *error = e.message;
+    return false;
+  } catch (const YAML::Exception& e) {
+    *error = it->second->file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

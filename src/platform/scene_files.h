@@ -1,0 +1,59 @@
+// Scenes as declarative YAML files under assets/scenes/. A manifest lists them in build order;
+// the first opens at launch. Every file is parsed and checked when the game starts, and a scene's
+// objects are built, wired and validated before they replace the current scene.
+#pragma once
+
+#include <yaml-cpp/yaml.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/script_registry.h"
+
+namespace engine {
+
+class SceneFiles : public SceneSource {
+ public:
+  SceneFiles(const ScriptRegistry& registry, const AssetCatalog& assets)
+      : registry_(registry), assets_(assets) {}
+
+  // Reads scenesDir/manifest.yaml and every file it names.
+  bool LoadManifest(const std::filesystem::path& scenesDir, std::string* error);
+  // Adds one scene from text (tests, fuzzing); `file` names it in messages and resolves imports.
+  bool AddScene(const std::string& text, const std::string& file, std::string* error);
+
+  const std::vector<std::string>& sceneNames() const { return order_; }
+  bool Has(std::string_view name) const override;
+  bool Build(std::string_view name, Engine& engine, SceneObject& root, SceneExtras& extras,
+             std::string* error) override;
+
+ private:
+  struct Document {
+    std::string file;
+    YAML::Node root;
+  };
+  struct Template {
+    const Document* doc;
+    YAML::Node params;
+    YAML::Node object;
+  };
+  friend class SceneBuilder;
+
+  bool AddDocument(std::unique_ptr<Document> doc, std::string* error);
+  bool Import(const std::string& file, std::string* error);
+
+  const ScriptRegistry& registry_;
+  const AssetCatalog& assets_;
+  std::filesystem::path dir_;
+  std::vector<std::unique_ptr<Document>> docs_;
+  std::map<std::string, const Document*, std::less<>> scenes_;
+  std::map<std::string, Template, std::less<>> templates_;
+  std::vector<std::string> imported_;
+  std::vector<std::string> order_;
+};
+
+}  // namespace engine

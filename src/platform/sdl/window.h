@@ -1,0 +1,21 @@
+// The real game window: SDL2 rendering, mouse and touch, SDL2_mixer sound.
+#pragma once
+
+#include <string>
+
+#include "platform/game_data.h"
+
+namespace engine {
+
+struct WindowOptions {
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  std::string screenshot;  // write a PNG after `frames` frames, then quit
+  int frames = 0;
+  bool autoplay = false;
+};
+
+// Runs the game at its launch scene until the window closes; returns the process exit status.
+int RunWindow(GameData& data, const WindowOptions& options);
+
+}  // namespace engine
