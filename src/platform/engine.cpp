@@ -487,7 +487,10 @@ bool Engine::ReplaceScene(std::string_view name, std::string* error) {
   newRoot->size = {width, kSceneHeight};
   newRoot->localPosition = {width / 2, kSceneHeight / 2, 0};
   SceneExtras extras;
-  if (!scenes_.Build(name, *this, *newRoot, extras, error)) {
+  building_ = true;
+  const bool built = scenes_.Build(name, *this, *newRoot, extras, error);
+  building_ = false;
+  if (!built) {
     sceneWidth_ = oldWidth;
     newRoot->MarkDestroyed();
     newRoot.reset();

@@ -112,7 +112,8 @@ class Engine {
   const ObjectTable& objects() const { return objects_; }
   void Log(std::string_view line);
   void SetObserver(EngineObserver* observer) { observer_ = observer; }
-  EngineObserver* observer() const { return observer_; }
+  // Null while a scene is being built: building is not something a person sees.
+  EngineObserver* observer() const { return building_ ? nullptr : observer_; }
 
   // Escape on a desktop, the back key on Android.
   void PressBack();
@@ -169,6 +170,7 @@ class Engine {
   std::string sceneName_;
   SceneExtras extras_;
   bool sceneOpened_ = false;
+  bool building_ = false;
   float sceneWidth_ = kDesignWidth;
 
   double time_ = 0;

@@ -254,7 +254,8 @@ class SceneBuilder {
         auto script = files_.registry_.Create(className);
         if (!script) Fail(cls, path, "unknown script '" + className + "'", f.scope->doc);
         Script& added = o.AddScript(std::move(script));
-        scripts_.push_back({&added, o.ref(), path, sn.IsMap() ? sn["fields"] : YAML::Node(),
+        scripts_.push_back({&added, o.ref(), path,
+                            sn.IsMap() ? sn["fields"] : YAML::Node(YAML::NodeType::Undefined),
                             f.scope->doc, f.scope->params});
       }
     }

@@ -1,0 +1,63 @@
+#include "shell/scene_menu.h"
+
+#include "platform/engine.h"
+#include "shell/sound_script.h"
+
+namespace game {
+
+void Show(const engine::ObjRef& object) {
+  if (object) object->SetActive(true);
+}
+
+void Hide(const engine::ObjRef& object) {
+  if (object) object->SetActive(false);
+}
+
+void SceneMenu::Start() { parts_.theme->Play(); }
+
+void SceneMenu::Update() { SyncVolumeButton(); }
+
+void SceneMenu::ShowSoundState(bool muted) {
+  if (engine::SceneObject* button = parts_.volumeBtn->get(); button && button->image)
+    button->image->sprite = muted ? *parts_.soundOnSprite : *parts_.soundOffSprite;
+  engine().audio().SetMasterVolume(muted ? 0.0f : 1.0f);
+}
+
+// Set every frame whether or not anything changed, so a new scene shows the state on its first.
+void SceneMenu::SyncVolumeButton() { ShowSoundState(SoundScript::muted); }
+
+void SceneMenu::OnClickMute() {
+  SoundScript::muted = !SoundScript::muted;
+  ShowSoundState(SoundScript::muted);
+}
+
+void SceneMenu::OpenInstructions(const engine::ObjRef& panel) {
+  Click();
+  Hide(*parts_.mainMenu);
+  Show(panel);
+}
+
+void SceneMenu::HidePanels(std::initializer_list<const engine::ObjRef*> panels) {
+  Click();
+  for (const engine::ObjRef* p : panels) Hide(*p);
+}
+
+void SceneMenu::ShowMainMenu() {
+  Click();
+  Show(*parts_.mainMenu);
+}
+
+void SceneMenu::Exit(const std::function<void()>& before) {
+  Click();
+  if (before) before();
+  engine().Quit();
+}
+
+void SceneMenu::ChangeScene(std::string_view scene, const std::function<void()>& before) {
+  Show(*parts_.loadingScreen);
+  Click();
+  if (before) before();
+  engine().LoadScene(scene);
+}
+
+}  // namespace game
