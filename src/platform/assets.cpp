@@ -2,7 +2,9 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -92,8 +94,15 @@ bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir,
     *error = spritesDir.string() + ": " + ec.message();
     return false;
   }
-  const fs::path emojiFile = spritesDir / "emoji.yaml";
-  if (fs::exists(emojiFile)) {
+  // Glyph lists: emoji.yaml and any emoji-*.yaml beside it (one per room keeps edits apart).
+  std::vector<fs::path> emojiFiles;
+  for (const auto& entry : fs::directory_iterator(spritesDir, ec)) {
+    const std::string n = entry.path().filename().string();
+    if (n.starts_with("emoji") && entry.path().extension() == ".yaml")
+      emojiFiles.push_back(entry.path());
+  }
+  std::sort(emojiFiles.begin(), emojiFiles.end());
+  for (const fs::path& emojiFile : emojiFiles) {
     try {
       const YAML::Node root = YAML::LoadFile(emojiFile.string());
       for (const auto& item : root) {
@@ -103,7 +112,7 @@ bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir,
         s.emoji = v.IsScalar() ? v.as<std::string>() : v["glyph"].as<std::string>();
         s.width = s.height = v.IsMap() && v["size"] ? v["size"].as<int>() : 160;
         if (sprites_.count(s.name)) {
-          *error = emojiFile.string() + ": sprite '" + s.name + "' is also a picture file";
+          *error = emojiFile.string() + ": sprite '" + s.name + "' is named twice";
           return false;
         }
         sprites_[s.name] = std::move(s);
