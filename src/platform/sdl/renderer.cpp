@@ -1,0 +1,272 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+// Noto Color Emoji holds bitmaps of one size only; this point size selects them.
+constexpr int kEmojiPointSize = 109;
+constexpr SDL_Color kBars{232, 224, 240, 255};         // soft lilac beside the scene
+constexpr SDL_Color kSceneGround{255, 249, 238, 255};  // under the scene's own background
+// SVGs are rasterized in steps of a quarter octave: a drawn size is never more than ~19% below
+// its texture's, so pictures stay sharp, and a growing tween makes only a few textures.
+constexpr float kStepsPerOctave = 4;
+// Textures not drawn for this many drawn frames are freed (a scene left long ago).
+constexpr uint64_t kForgetAfterFrames = 1800;
+
+uint64_t ObjectKey(const SceneObject& o) {
+  const ObjectTable::Id id = o.ref().id();
+  return (uint64_t{id.index} << 32) | id.generation;
+}
+
+// FNV-1a over 64-bit words: enough to tell frames apart, cheap enough to run every frame.
+struct Signature {
+  uint64_t h = 1469598103934665603ull;
+  void Add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+  void Add(float v) { Add(uint64_t{std::bit_cast<uint32_t>(v)}); }
+  void Add(const void* p) { Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+  void Add(Color c) {
+    Add(uint64_t{c.r} | uint64_t{c.g} << 8 | uint64_t{c.b} << 16 | uint64_t{c.a} << 24);
+  }
+};
+
+bool IsSvg(const Sprite& s) {
+  std::string ext = s.file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return ext == ".svg";
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
+    maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+  items_.reserve(256);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [sprite, t] : sprites_)
+    for (SizedTexture& s : t.sizes) SDL_DestroyTexture(s.texture);
+  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  if (emojiFont_) TTF_CloseFont(emojiFont_);
+}
+
+uint64_t SceneRenderer::Collect(const Engine& engine, const Letterbox& box) {
+  items_.clear();
+  Visit(engine.root(), box);
+  Signature sig;
+  sig.Add(box.scale);
+  sig.Add(box.offsetX);
+  sig.Add(box.offsetY);
+  sig.Add(uint64_t{items_.size()});
+  for (const Item& i : items_) {
+    sig.Add(i.object);
+    sig.Add(i.sprite);
+    sig.Add(i.rect.x);
+    sig.Add(i.rect.y);
+    sig.Add(i.rect.w);
+    sig.Add(i.rect.h);
+    sig.Add(i.angle);
+    sig.Add(i.tint);
+    if (const auto& t = i.object->text) {
+      sig.Add(uint64_t{std::hash<std::string_view>{}(t->text)});
+      sig.Add(uint64_t(t->size));
+      sig.Add(t->color);
+    }
+  }
+  return sig.h;
+}
+
+// Tree order is drawing order; a hidden object hides its whole subtree, so it is not entered.
+void SceneRenderer::Visit(const SceneObject& o, const Letterbox& box) {
+  if (!o.activeSelf() || o.destroyed()) return;
+  const bool drawsImage = o.image && o.image->enabled && o.image->sprite;
+  const bool drawsText = o.text && !o.text->text.empty();
+  if (drawsImage || drawsText) {
+    // Scene rotations turn counter-clockwise for positive angles, as a turn about z does with
+    // y up; SDL turns clockwise on a y-down screen, hence the minus.
+    items_.push_back({&o, box.ToWindow(o.WorldRect()), -o.DrawRotation(),
+                      drawsImage ? o.image->sprite : nullptr,
+                      drawsImage ? o.image->tint : Color{}});
+  }
+  for (const auto& c : o.children()) Visit(*c, box);
+}
+
+void SceneRenderer::Draw(const Letterbox& box) {
+  ++frame_;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+  SDL_RenderClear(renderer_);
+  const Rect area = box.SceneArea();
+  const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
+                      static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
+  SDL_SetRenderDrawColor(renderer_, kSceneGround.r, kSceneGround.g, kSceneGround.b, 255);
+  SDL_RenderFillRect(renderer_, &clip);
+  // Whatever is dragged past the scene's edge stays off the bars.
+  SDL_RenderSetClipRect(renderer_, &clip);
+
+  for (const Item& item : items_) {
+    if (item.sprite) {
+      if (SDL_Texture* tex = SpriteTexture(*item.sprite, item.rect)) {
+        SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+        if (!item.sprite->emoji.empty()) {
+          // A glyph keeps its own shape, fitted and centred in the rect.
+          int w = 0, h = 0;
+          SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+          const float s = std::min(dst.w / float(std::max(w, 1)), dst.h / float(std::max(h, 1)));
+          dst = {dst.x + (dst.w - w * s) / 2, dst.y + (dst.h - h * s) / 2, w * s, h * s};
+        }
+        SDL_SetTextureColorMod(tex, item.tint.r, item.tint.g, item.tint.b);
+        SDL_SetTextureAlphaMod(tex, item.tint.a);
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+      }
+    }
+    if (item.object->text && !item.object->text->text.empty()) DrawText(item, box);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (frame_ % kForgetAfterFrames == 0) Sweep();
+}
+
+SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn) {
+  auto [it, added] = sprites_.try_emplace(&sprite);
+  SpriteTextures& t = it->second;
+  if (added) t.svg = sprite.emoji.empty() && IsSvg(sprite);
+  if (t.failed) return t.sizes.empty() ? nullptr : t.sizes.back().texture;
+  int bucket = 0;
+  if (t.svg && sprite.width > 0 && sprite.height > 0) {
+    const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
+    bucket = static_cast<int>(std::ceil(kStepsPerOctave * std::log2(std::max(scale, 1e-3f))));
+  }
+  // Any texture from this size up to an octave above it draws it well.
+  SizedTexture* best = nullptr;
+  for (SizedTexture& s : t.sizes)
+    if (s.bucket >= bucket && s.bucket <= bucket + int(kStepsPerOctave) &&
+        (!best || s.bucket < best->bucket))
+      best = &s;
+  if (!best) {
+    SDL_Surface* surface = LoadSurface(sprite, t.svg, bucket);
+    SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;
+    if (!tex) {
+      // Without the picture the object is left out; the message says once why.
+      SDL_Log("Cannot draw sprite '%s': %s", sprite.name.c_str(), SDL_GetError());
+      t.failed = true;
+      return t.sizes.empty() ? nullptr : t.sizes.back().texture;
+    }
+    t.sizes.push_back({bucket, tex, frame_});
+    best = &t.sizes.back();
+  }
+  best->lastUsed = frame_;
+  return best->texture;
+}
+
+SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, bool svg, int bucket) {
+  if (!sprite.emoji.empty()) {
+    if (!emojiFont_ && !emojiFailed_) {
+      emojiFont_ = TTF_OpenFont(kEmojiFont, kEmojiPointSize);
+      emojiFailed_ = !emojiFont_;
+    }
+    return emojiFont_
+               ? TTF_RenderUTF8_Blended(emojiFont_, sprite.emoji.c_str(), {255, 255, 255, 255})
+               : nullptr;
+  }
+  const std::string file = sprite.file.string();
+  if (!svg) return IMG_Load(file.c_str());
+  const float scale = std::exp2(float(bucket) / kStepsPerOctave);
+  float w = std::ceil(float(sprite.width) * scale), h = std::ceil(float(sprite.height) * scale);
+  if (const float over = std::max(w, h) / float(maxTexture_); over > 1) {
+    w = std::floor(w / over);
+    h = std::floor(h / over);
+  }
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, std::max(1, int(w)), std::max(1, int(h)));
+  SDL_RWclose(rw);
+  return s;
+}
+
+SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return tex;
+}
+
+TTF_Font* SceneRenderer::FontOfSize(int pixelSize) {
+  if (fontFailed_) return nullptr;
+  auto [it, added] = fonts_.try_emplace(pixelSize, nullptr);
+  if (added) {
+    it->second = TTF_OpenFont(kTextFont, pixelSize);
+    if (!it->second) {
+      SDL_Log("Cannot open the font %s: %s", kTextFont, TTF_GetError());
+      fontFailed_ = true;
+      fonts_.erase(it);
+      return nullptr;
+    }
+    TTF_SetFontWrappedAlign(it->second, TTF_WRAPPED_ALIGN_CENTER);
+  }
+  return it->second;
+}
+
+// Text is rendered at the size it is shown, so it stays crisp at any window size.
+void SceneRenderer::DrawText(const Item& item, const Letterbox& box) {
+  const Text& text = *item.object->text;
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(float(text.size) * box.scale)));
+  const int wrap = std::max(0, static_cast<int>(item.rect.w));
+  TextTexture& t = texts_[ObjectKey(*item.object)];
+  if (!t.texture || t.pixelSize != pixelSize || t.wrap != wrap || t.text != text.text) {
+    SDL_DestroyTexture(t.texture);
+    t = {text.text, pixelSize, wrap, nullptr, 0, 0, 0};
+    if (TTF_Font* font = FontOfSize(pixelSize)) {
+      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), {255, 255, 255, 255},
+                                                      Uint32(wrap));
+      if (s) {
+        t.w = s->w;
+        t.h = s->h;
+        t.texture = ToTexture(s);
+      }
+    }
+    if (!t.texture) return;
+  }
+  t.lastUsed = frame_;
+  // Rendered white once and coloured here, so a colour change costs no new texture.
+  SDL_SetTextureColorMod(t.texture, text.color.r, text.color.g, text.color.b);
+  SDL_SetTextureAlphaMod(t.texture, text.color.a);
+  const Rect& r = item.rect;
+  const SDL_FRect dst{r.x + (r.w - float(t.w)) / 2, r.y + (r.h - float(t.h)) / 2, float(t.w),
+                      float(t.h)};
+  SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+}
+
+void SceneRenderer::Sweep() {
+  const uint64_t before = frame_ > kForgetAfterFrames ? frame_ - kForgetAfterFrames : 0;
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    auto& sizes = it->second.sizes;
+    std::erase_if(sizes, [&](SizedTexture& s) {
+      if (s.lastUsed >= before) return false;
+      SDL_DestroyTexture(s.texture);
+      return true;
+    });
+    it = sizes.empty() && !it->second.failed ? sprites_.erase(it) : std::next(it);
+  }
+  std::erase_if(texts_, [&](auto& kv) {
+    if (kv.second.lastUsed >= before) return false;
+    SDL_DestroyTexture(kv.second.texture);
+    return true;
+  });
+}
+
+}  // namespace engine

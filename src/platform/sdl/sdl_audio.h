@@ -1,0 +1,36 @@
+// Sound for the window: SDL2_mixer when there is a sound device, otherwise a silent stand-in that
+// keeps the same clock and playing state, so the game behaves the same either way.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace engine {
+
+// Seconds of real time that pass only while the game is in the foreground.
+class AudioClock {
+ public:
+  AudioClock();
+  double Now() const;
+  void Pause();
+  void Resume();
+
+ private:
+  double Ticks() const;
+  double base_ = 0;     // clock value when it last resumed
+  double resumed_ = 0;  // real time when it last resumed
+  bool paused_ = false;
+};
+
+class WindowAudio : public AudioDevice {
+ public:
+  // Pauses the clock and every sound while the game is in the background.
+  virtual void SetPaused(bool paused) = 0;
+};
+
+// Opens the sound device; without one, says so once and returns the silent device.
+std::unique_ptr<WindowAudio> OpenAudio();
+std::unique_ptr<WindowAudio> SilentAudio();
+
+}  // namespace engine

@@ -1,0 +1,277 @@
+// The window's main loop: SDL events in, engine frames, drawing only when the picture changed.
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_audio.h"
+
+namespace engine {
+namespace {
+
+constexpr double kScreenshotStep = 1.0 / 60.0;
+constexpr double kLongestStep = 0.1;  // after a hitch, game time jumps at most this far
+constexpr Uint32 kIdleWaitMs = 16;    // an unchanged scene wakes this often for its routines
+constexpr Uint32 kBackgroundWaitMs = 200;
+
+class SdlDevice : public Device {
+ public:
+  SdlDevice(WindowAudio& audio, PointerInput& input)
+      : audio_(audio), input_(input), android_(std::string(SDL_GetPlatform()) == "Android") {}
+
+  void SetScreen(int w, int h) { width_ = w, height_ = h; }
+
+  int ScreenWidth() const override { return width_; }
+  int ScreenHeight() const override { return height_; }
+  bool IsAndroid() const override { return android_; }
+  void Log(std::string_view line) override {
+    SDL_Log("%.*s", static_cast<int>(line.size()), line.data());
+  }
+  AudioDevice& Audio() override { return audio_; }
+  void TakePointerEvents(std::vector<PointerEvent>& out) override { input_.Take(out); }
+
+ private:
+  WindowAudio& audio_;
+  PointerInput& input_;
+  bool android_;
+  int width_ = 0, height_ = 0;
+};
+
+// Shuts the SDL libraries down after everything that used them is gone.
+struct Libraries {
+  ~Libraries() {
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+};
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+bool SaveScreenshot(SDL_Renderer* renderer, const std::string& file) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  // Opaque RGB: some renderers leave the back buffer's alpha at zero.
+  bool ok = shot &&
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                 shot->pitch) == 0 &&
+            IMG_SavePNG(shot, file.c_str()) == 0;
+  if (!ok) std::fprintf(stderr, "littlehouse: cannot write %s: %s\n", file.c_str(), SDL_GetError());
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+}  // namespace
+
+int RunWindow(GameData& data, const WindowOptions& options) {
+  const bool screenshot = !options.screenshot.empty();
+  // Touches come as finger events only, and the mouse never pretends to be a finger.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "No display found, so the game cannot open its window (%s).\n",
+                 SDL_GetError());
+    return 1;
+  }
+  Libraries libraries;
+  // Without a display SDL falls back to an invisible window; a game nobody can see would only
+  // hang, unless that was asked for (screenshots, runs on a test machine).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!screenshot && !SDL_GetHint(SDL_HINT_VIDEODRIVER) &&
+      (driver == "offscreen" || driver == "dummy")) {
+    std::fputs("No display found, so the game cannot open its window.\n", stderr);
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  if (TTF_Init() != 0) SDL_Log("Text is not available: %s", TTF_GetError());
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  std::unique_ptr<SDL_Window, WindowDeleter> window(
+      SDL_CreateWindow("Little House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.width, options.height, flags));
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+  if (window) {
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+  }
+  if (!renderer) {
+    std::fprintf(stderr, "No display found, so the game cannot open its window (%s).\n",
+                 SDL_GetError());
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer.get(), &info);
+  // Without a vsync'd present the loop paces itself; a software renderer never waits for one.
+  const bool pacedByVsync =
+      (info.flags & SDL_RENDERER_PRESENTVSYNC) && std::string(info.name) != "software";
+
+  // A screenshot is a picture, not a performance: no sound card is touched for it.
+  std::unique_ptr<WindowAudio> audio = screenshot ? SilentAudio() : OpenAudio();
+  PointerInput input;
+  SdlDevice device(*audio, input);
+  std::optional<SceneRenderer> scene(std::in_place, renderer.get());
+
+  Letterbox box;
+  auto updateView = [&](float sceneW, float sceneH) {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer.get(), &pw, &ph);
+    SDL_GetWindowSize(window.get(), &ww, &wh);
+    device.SetScreen(pw, ph);
+    box = Letterbox::Fit(sceneW, sceneH, float(pw), float(ph));
+    input.SetView(box, ww, wh, pw, ph);
+  };
+  updateView(Engine::kDesignWidth, Engine::kSceneHeight);
+
+  Engine engine(device, data.assets, *data.scenes);
+  engine.SetScriptCloner([&](std::string_view n) { return data.registry.Create(n); });
+  // Screenshots must come out the same every time; play must not.
+  engine.random().Seed(
+      screenshot
+          ? 1
+          : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::string error;
+  if (!engine.OpenScene(data.launchScene(), &error)) {
+    std::fprintf(stderr, "littlehouse: %s\n", error.c_str());
+    return 2;
+  }
+  // TODO(autoplay): options.autoplay will drive the game by itself here; ignored until then.
+
+  if (screenshot) {
+    for (int i = 0; i < std::max(1, options.frames) && !engine.quitRequested(); ++i) {
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      updateView(engine.sceneWidth(), engine.sceneHeight());
+      engine.Step(kScreenshotStep);
+    }
+    updateView(engine.sceneWidth(), engine.sceneHeight());
+    scene->Collect(engine, box);
+    scene->Draw(box);
+    return SaveScreenshot(renderer.get(), options.screenshot) ? 0 : 1;
+  }
+
+  bool open = true, background = false, redraw = true, idle = false;
+  uint64_t shown = 0;  // signature of the frame on screen
+  std::string reportedError;
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 lastFrame = SDL_GetPerformanceCounter();
+
+  auto setBackground = [&](bool away) {
+    if (away == background) return;
+    background = away;
+    audio->SetPaused(away);
+    if (away)
+      input.ReleaseAll();
+    else
+      lastFrame = SDL_GetPerformanceCounter(), redraw = true;  // no game time passed away
+  };
+  auto handle = [&](const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+            e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+          engine.PressBack();
+        else if (e.key.keysym.scancode == SDL_SCANCODE_F11)
+          SDL_SetWindowFullscreen(window.get(),
+                                  (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN)
+                                      ? 0
+                                      : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+            setBackground(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            setBackground(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (device.IsAndroid()) setBackground(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (device.IsAndroid()) setBackground(false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_EXPOSED:
+            updateView(engine.sceneWidth(), engine.sceneHeight());
+            redraw = true;
+            break;
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        setBackground(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setBackground(false);
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone with the device; they load again as they are drawn.
+        scene.emplace(renderer.get());
+        redraw = true;
+        break;
+      default:
+        input.Handle(e);
+    }
+  };
+
+  while (open && !engine.quitRequested()) {
+    SDL_Event e;
+    int have = idle || background
+                   ? SDL_WaitEventTimeout(&e, background ? kBackgroundWaitMs : kIdleWaitMs)
+                   : SDL_PollEvent(&e);
+    for (; have && open; have = SDL_PollEvent(&e)) handle(e);
+    if (!open) break;
+    if (background) continue;
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = std::min(kLongestStep, double(now - lastFrame) / ticksPerSecond);
+    lastFrame = now;
+    engine.Step(dt);
+    if (engine.lastLoadError() != reportedError) {
+      reportedError = engine.lastLoadError();
+      if (!reportedError.empty()) SDL_Log("A scene failed to load: %s", reportedError.c_str());
+    }
+
+    updateView(engine.sceneWidth(), engine.sceneHeight());  // a new scene may be wider
+    const uint64_t signature = scene->Collect(engine, box);
+    idle = !redraw && signature == shown;
+    if (idle) continue;
+    scene->Draw(box);
+    SDL_RenderPresent(renderer.get());
+    shown = signature;
+    redraw = false;
+    if (!pacedByVsync) {
+      const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+      if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+    }
+  }
+  return 0;
+}
+
+}  // namespace engine
