@@ -1,0 +1,129 @@
+// Headless frames of each scene, scene loads, tag look-up and duplicate/destroy on the real game.
+// Run: cmake -S . -B build -DLITTLEHOUSE_BENCH=ON && cmake --build build --target bench_engine
+//      && build/bench/bench_engine
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "counting_allocator.h"
+#include "game/game.h"
+#include "platform/engine.h"
+#include "platform/game_data.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+engine::GameData& Game() {
+  static engine::GameData* data = [] {
+    auto* d = new engine::GameData;
+    d->assetsDir = LITTLEHOUSE_ASSETS_DIR;
+    d->soundsDir = LITTLEHOUSE_SOUNDS_DIR;
+    game::RegisterScripts(d->registry);
+    std::string error;
+    if (!d->Load(&error)) {
+      fprintf(stderr, "%s\n", error.c_str());
+      std::exit(2);
+    }
+    return d;
+  }();
+  return *data;
+}
+
+struct Session {
+  engine::HeadlessRuntime runtime;
+  std::unique_ptr<engine::Engine> engine;
+
+  explicit Session(const std::string& scene) {
+    runtime.RecordShowHide(false);
+    engine = std::make_unique<engine::Engine>(runtime, Game().assets, *Game().scenes);
+    engine->SetScriptCloner([](std::string_view n) { return Game().registry.Create(n); });
+    std::string error;
+    if (!engine->OpenScene(scene, &error)) {
+      fprintf(stderr, "%s\n", error.c_str());
+      std::exit(2);
+    }
+  }
+  void Frames(int n) { runtime.Frames(*engine, n); }
+  engine::SceneObject* Find(const std::string& path) { return engine->Find(path); }
+  void Tap(const std::string& path) {
+    if (engine::SceneObject* o = Find(path)) {
+      const engine::Rect r = o->WorldRect();
+      runtime.Press(r.x + r.w / 2, r.y + r.h / 2);
+      Frames(3);
+      runtime.Release(r.x + r.w / 2, r.y + r.h / 2);
+      Frames(1);
+    }
+  }
+};
+
+// The busiest moment of a scene: what the child has done before the measured frames.
+struct Moment {
+  const char* name;
+  const char* scene;
+  std::function<void(Session&)> setUp;
+};
+
+const std::vector<Moment>& Moments() {
+  static const std::vector<Moment> moments = {
+      {"hub", "House Scene", [](Session& s) { s.Frames(60); }},
+  };
+  return moments;
+}
+
+void Frame(benchmark::State& state, const Moment& m) {
+  Session s(m.scene);
+  m.setUp(s);
+  s.Frames(30);  // let the first-frame work settle
+  const uint64_t before = bench::Allocations();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    s.runtime.Frames(*s.engine, 1);
+    ++frames;
+  }
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+  state.counters["objects"] = static_cast<double>(s.engine->objectCount());
+}
+
+void LoadScene(benchmark::State& state, const std::string& scene) {
+  Session s(scene);
+  for (auto _ : state) {
+    std::string error;
+    if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
+  }
+}
+
+void FindWithTag(benchmark::State& state) {
+  Session s("House Scene");
+  for (auto _ : state) benchmark::DoNotOptimize(s.engine->FindWithTag("no such tag"));
+}
+
+void DuplicateDestroy(benchmark::State& state) {
+  Session s("House Scene");
+  engine::SceneObject* hub = s.Find("Hub");
+  engine::SceneObject* panel = s.Find("Hub/MainMenu");
+  for (auto _ : state) {
+    engine::SceneObject& copy = s.engine->Duplicate(*panel, *hub);
+    s.engine->Destroy(copy);
+    s.Frames(1);
+  }
+}
+
+const bool registered = [] {
+  for (const Moment& m : Moments())
+    benchmark::RegisterBenchmark((std::string("Frame/") + m.name).c_str(),
+                                 [&m](benchmark::State& st) { Frame(st, m); });
+  for (const std::string& scene : Game().scenes->sceneNames())
+    benchmark::RegisterBenchmark(("LoadScene/" + scene).c_str(),
+                                 [scene](benchmark::State& st) { LoadScene(st, scene); })
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("FindWithTag/miss", FindWithTag);
+  benchmark::RegisterBenchmark("DuplicateDestroy/menu", DuplicateDestroy);
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
