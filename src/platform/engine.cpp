@@ -407,8 +407,11 @@ void Engine::RunRoutines() {
     }
     if (r.startFrame >= frame_) continue;
     if (r.everyFrame) {
-      auto step = r.everyFrame;  // the step may start routines and grow the vector
+      // The step may start routines and grow the vector, so it is moved out while it runs and
+      // moved back after, keeping whatever state it carries from one frame to the next.
+      auto step = std::move(r.everyFrame);
       if (step()) routines_[i].owner = {};
+      else routines_[i].everyFrame = std::move(step);
       continue;
     }
     // A small tolerance so that 60 steps of 1/60 s make a whole second.
