@@ -88,6 +88,7 @@ class SceneBuilder {
     Script* script;
     ObjRef object;
     std::string path;
+    YAML::Node entry;  // the script's entry in 'scripts', for messages
     YAML::Node fields;
     const SceneFiles::Document* doc;
     std::map<std::string, std::string> params;
@@ -111,7 +112,7 @@ class SceneBuilder {
     for (size_t i = 0; i < s.size();) {
       if (s.compare(i, 2, "${") == 0) {
         const size_t end = s.find('}', i);
-        if (end == std::string::npos) break;
+        if (end == std::string::npos) throw LoadError{"a '${' is not closed"};
         const std::string key = s.substr(i + 2, end - i - 2);
         auto it = p.find(key);
         if (it == p.end()) throw LoadError{"template parameter '" + key + "' has no value"};
@@ -166,15 +167,20 @@ class SceneBuilder {
 
   void BuildObject(const Scope& outer, const YAML::Node& site, SceneObject& parent) {
     if (!site.IsMap()) Fail(site, parent.Path(), "an object must be a map of keys", outer.doc);
+    // Until the object exists, messages name it by the use-site's name when it has a plain one.
+    std::string sitePath = parent.Path();
+    const YAML::Node siteName = site["name"];
+    if (siteName && siteName.IsScalar() && siteName.Scalar().find("${") == std::string::npos)
+      sitePath = sitePath.empty() ? siteName.Scalar() : sitePath + "/" + siteName.Scalar();
     std::vector<Layer> layers{{site, outer}};
     // Follow `use:` through templates that use other templates.
     for (size_t depth = 0; const YAML::Node use = layers.back().node["use"]; ++depth) {
       const Scope& from = layers.back().scope;
-      if (depth > 16) Fail(use, parent.Path(), "templates use each other in a circle", from.doc);
-      const std::string name = Str(use, from, parent.Path());
+      if (depth > 16) Fail(use, sitePath, "templates use each other in a circle", from.doc);
+      const std::string name = Str(use, from, sitePath);
       auto it = files_.templates_.find(name);
       if (it == files_.templates_.end())
-        Fail(use, parent.Path(), "no template is named '" + name + "'", from.doc);
+        Fail(use, sitePath, "no template is named '" + name + "'", from.doc);
       const SceneFiles::Template& t = it->second;
       Scope scope{t.doc, nullptr, {}};
       // Defaults first, then what the use-site passes (read in the use-site's own scope).
@@ -182,8 +188,9 @@ class SceneBuilder {
         for (const auto& kv : t.params)
           scope.params[kv.first.Scalar()] = kv.second.IsScalar() ? kv.second.Scalar() : "";
       if (const YAML::Node with = layers.back().node["with"]) {
-        if (!with.IsMap()) Fail(with, parent.Path(), "'with' must be a map", from.doc);
-        for (const auto& kv : with) scope.params[kv.first.Scalar()] = Str(kv.second, from, "");
+        if (!with.IsMap()) Fail(with, sitePath, "'with' must be a map", from.doc);
+        for (const auto& kv : with)
+          scope.params[kv.first.Scalar()] = Str(kv.second, from, sitePath);
       }
       layers.push_back({t.object, std::move(scope)});
     }
@@ -193,7 +200,7 @@ class SceneBuilder {
     for (const Layer& l : layers)
       for (const auto& kv : l.node)
         if (!known.count(kv.first.Scalar()))
-          Fail(kv.first, parent.Path(), "unknown key '" + kv.first.Scalar() + "'", l.scope.doc);
+          Fail(kv.first, sitePath, "unknown key '" + kv.first.Scalar() + "'", l.scope.doc);
 
     const Found nameNode = Get(layers, "name");
     if (!nameNode) Fail(site, parent.Path(), "an object needs a 'name'", outer.doc);
@@ -209,7 +216,8 @@ class SceneBuilder {
 
     auto flag = [&](const Found& f) { return As<bool>(f.node, *f.scope, path, "true or false"); };
     if (auto f = Get(layers, "tag")) o.set_tag(Str(f.node, *f.scope, path));
-    if (auto f = Get(layers, "active")) o.SetActive(flag(f));
+    // Set directly: building is not hiding, so observers hear nothing.
+    if (auto f = Get(layers, "active")) o.active_ = flag(f);
     if (auto f = Get(layers, "image")) BuildImage(o, f.node, *f.scope, path);
     if (auto f = Get(layers, "text")) BuildText(o, f.node, *f.scope, path);
 
@@ -241,6 +249,7 @@ class SceneBuilder {
     if (auto f = Get(layers, "button")) {
       o.button = Button{};
       if (!f.node.IsMap()) Fail(f.node, path, "a button is a map with 'tap'", f.scope->doc);
+      CheckKeys(f.node, {"tap", "arg", "interactable"}, "button", path, f.scope->doc);
       if (auto i = f.node["interactable"])
         o.button->interactable = As<bool>(i, *f.scope, path, "true or false");
       if (f.node["tap"]) taps_.push_back({o.ref(), path, f.node, f.scope->doc, f.scope->params});
@@ -248,13 +257,14 @@ class SceneBuilder {
     if (auto f = Get(layers, "scripts")) {
       if (!f.node.IsSequence()) Fail(f.node, path, "'scripts' must be a list", f.scope->doc);
       for (const YAML::Node& sn : f.node) {
+        if (sn.IsMap()) CheckKeys(sn, {"class", "fields"}, "script", path, f.scope->doc);
         const YAML::Node cls = sn.IsMap() ? sn["class"] : sn;
         if (!cls) Fail(sn, path, "a script needs a 'class'", f.scope->doc);
         const std::string className = Str(cls, *f.scope, path);
         auto script = files_.registry_.Create(className);
         if (!script) Fail(cls, path, "unknown script '" + className + "'", f.scope->doc);
         Script& added = o.AddScript(std::move(script));
-        scripts_.push_back({&added, o.ref(), path,
+        scripts_.push_back({&added, o.ref(), path, sn,
                             sn.IsMap() ? sn["fields"] : YAML::Node(YAML::NodeType::Undefined),
                             f.scope->doc, f.scope->params});
       }
@@ -287,6 +297,16 @@ class SceneBuilder {
                        l.pos.y - design.y / 2, 0};
   }
 
+  void CheckKeys(const YAML::Node& map, std::initializer_list<const char*> known, const char* what,
+                 const std::string& path, const SceneFiles::Document* doc) const {
+    for (const auto& kv : map) {
+      const std::string k = kv.first.Scalar();
+      bool ok = false;
+      for (const char* key : known) ok = ok || k == key;
+      if (!ok) Fail(kv.first, path, std::string("unknown ") + what + " key '" + k + "'", doc);
+    }
+  }
+
   const Sprite* FindSprite(const YAML::Node& n, const Scope& s, const std::string& path) const {
     const std::string name = Str(n, s, path);
     const Sprite* sprite = files_.assets_.FindSprite(name);
@@ -315,7 +335,12 @@ class SceneBuilder {
 
   Color ReadColor(const YAML::Node& n, const Scope& s, const std::string& path) const {
     if (!n.IsSequence() || n.size() < 3) Fail(n, path, "a colour is [r, g, b] or [r, g, b, a]", s.doc);
-    auto c = [&](size_t i) { return static_cast<uint8_t>(As<int>(n[i], s, path, "0..255")); };
+    auto c = [&](size_t i) {
+      const int v = As<int>(n[i], s, path, "0..255");
+      if (v < 0 || v > 255)
+        Fail(n[i], path, "a colour channel is 0..255, got " + std::to_string(v), s.doc);
+      return static_cast<uint8_t>(v);
+    };
     return {c(0), c(1), c(2), n.size() > 3 ? c(3) : uint8_t{255}};
   }
 
@@ -336,19 +361,29 @@ class SceneBuilder {
 
   void BuildAnimator(SceneObject& o, const YAML::Node& n, const Scope& s, const std::string& path) {
     if (!n.IsMap()) Fail(n, path, "an animator is a map with 'params' and 'states'", s.doc);
+    CheckKeys(n, {"params", "tween", "states"}, "animator", path, s.doc);
     Animator a;
-    if (auto p = n["params"])
+    if (auto p = n["params"]) {
+      if (!p.IsMap()) Fail(p, path, "animator 'params' must be a map of name: true|false", s.doc);
       for (const auto& kv : p) a.params.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
+    }
     if (auto t = n["tween"]) a.tweenSeconds = As<float>(t, s, path, "seconds");
     if (auto states = n["states"]) {
+      if (!states.IsSequence()) Fail(states, path, "animator 'states' must be a list", s.doc);
       for (const YAML::Node& st : states) {
+        if (!st.IsMap()) Fail(st, path, "an animator state is a map", s.doc);
+        CheckKeys(st, {"when", "sprite", "rotation", "scale", "offset"}, "animator state", path,
+                  s.doc);
         AnimatorState state;
-        if (auto w = st["when"])
+        if (auto w = st["when"]) {
+          if (!w.IsMap())
+            Fail(w, path, "a state's 'when' must be a map of name: true|false", s.doc);
           for (const auto& kv : w) {
             if (!a.HasParam(kv.first.Scalar()))
               Fail(kv.first, path, "animator has no parameter '" + kv.first.Scalar() + "'", s.doc);
             state.when.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
           }
+        }
         if (auto v = st["sprite"]) state.sprite = FindSprite(v, s, path);
         if (auto v = st["rotation"]) state.rotation = As<float>(v, s, path, "degrees");
         if (auto v = st["scale"]) state.scale = As<float>(v, s, path, "a number");
@@ -467,9 +502,10 @@ class SceneBuilder {
 
      private:
       YAML::Node Value(std::string_view n) {
-        const YAML::Node v = p_.fields ? p_.fields[std::string(n)] : YAML::Node();
+        const YAML::Node v = p_.fields ? p_.fields[std::string(n)]
+                                       : YAML::Node(YAML::NodeType::Undefined);
         if (!v)
-          b_.Fail(p_.fields ? p_.fields : YAML::Node(), p_.path,
+          b_.Fail(p_.entry, p_.path,
                   p_.script->className() + "." + std::string(n) + " is left unwired", p_.doc);
         return v;
       }
@@ -550,13 +586,17 @@ bool SceneFiles::LoadManifest(const std::filesystem::path& scenesDir, std::strin
     *error = manifest + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
     return false;
   }
-  const YAML::Node scenes = m["scenes"];
+  const YAML::Node scenes = m.IsMap() ? m["scenes"] : YAML::Node(YAML::NodeType::Undefined);
   if (!scenes || !scenes.IsSequence() || scenes.size() == 0) {
     *error = manifest + ": needs a non-empty 'scenes' list";
     return false;
   }
   for (const YAML::Node& s : scenes) {
-    const std::string file = (scenesDir / s.as<std::string>()).string();
+    if (!s.IsScalar()) {
+      *error = SceneBuilder::Where(manifest, s, "") + "a scene entry is a file name";
+      return false;
+    }
+    const std::string file = (scenesDir / s.Scalar()).string();
     std::ifstream in(file);
     if (!in) {
       *error = SceneBuilder::Where(manifest, s, "") + "the scene file '" + file + "' cannot be read";
@@ -574,7 +614,7 @@ bool SceneFiles::Import(const std::string& file, std::string* error) {
     if (f == file) return true;
   imported_.push_back(file);
   auto doc = std::make_unique<Document>();
-  doc->file = (dir_ / file).string();
+  doc->file = file;
   try {
     doc->root = YAML::LoadFile(doc->file);
   } catch (const YAML::BadFile&) {
@@ -620,13 +660,31 @@ bool SceneFiles::AddDocument(std::unique_ptr<Document> doc, std::string* error) 
     *error = d->file + ": expected a map of keys";
     return false;
   }
+  for (const auto& kv : d->root) {
+    const std::string k = kv.first.Scalar();
+    if (k != "scene" && k != "objects" && k != "imports" && k != "templates" && k != "back" &&
+        k != "onOpen") {
+      *error = SceneBuilder::Where(d->file, kv.first, "") + "unknown key '" + k + "'";
+      return false;
+    }
+  }
   if (const YAML::Node imports = d->root["imports"]) {
     if (!imports.IsSequence()) {
       *error = SceneBuilder::Where(d->file, imports, "") + "'imports' must be a list of files";
       return false;
     }
-    for (const YAML::Node& i : imports)
-      if (!Import(i.as<std::string>(), error)) return false;
+    for (const YAML::Node& i : imports) {
+      if (!i.IsScalar()) {
+        *error = SceneBuilder::Where(d->file, i, "") + "'imports' must be a list of files";
+        return false;
+      }
+      // Relative to the importing file's folder (the scenes folder for the game's files).
+      const std::filesystem::path from = std::filesystem::path(d->file).parent_path();
+      const std::filesystem::path named(i.Scalar());
+      const std::string file =
+          (named.is_absolute() || from.empty() ? named : from / named).lexically_normal().string();
+      if (!Import(file, error)) return false;
+    }
   }
   if (const YAML::Node templates = d->root["templates"]) {
     if (!templates.IsMap()) {
@@ -635,18 +693,28 @@ bool SceneFiles::AddDocument(std::unique_ptr<Document> doc, std::string* error) 
     }
     for (const auto& kv : templates) {
       const std::string name = kv.first.Scalar();
-      const YAML::Node object = kv.second["object"];
-      if (!kv.second.IsMap() || !object || !object.IsMap()) {
+      const YAML::Node object =
+          kv.second.IsMap() ? kv.second["object"] : YAML::Node(YAML::NodeType::Undefined);
+      if (!object || !object.IsMap()) {
         *error = SceneBuilder::Where(d->file, kv.second, "") + "template '" + name +
                  "' needs an 'object'";
         return false;
       }
+      for (const auto& key : kv.second)
+        if (key.first.Scalar() != "object" && key.first.Scalar() != "params") {
+          *error = SceneBuilder::Where(d->file, key.first, "") + "unknown template key '" +
+                   key.first.Scalar() + "' in '" + name + "'";
+          return false;
+        }
       if (templates_.count(name)) {
         *error = SceneBuilder::Where(d->file, kv.first, "") + "a template named '" + name +
                  "' already exists";
         return false;
       }
-      templates_[name] = Template{d, kv.second["params"], object};
+      // A template may have no 'params': keep an empty node, not the lookup's invalid one.
+      const YAML::Node params = kv.second["params"];
+      templates_[name] =
+          Template{d, params ? params : YAML::Node(YAML::NodeType::Undefined), object};
     }
   }
   return true;

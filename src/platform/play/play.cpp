@@ -81,7 +81,7 @@ class Player {
       runtime_.SetAndroid(w[1] == "android");
     } else if (c == "seed") {
       Need(w, 2);
-      seed_ = static_cast<uint64_t>(std::stoull(w[1]));
+      seed_ = Seed(w[1]);
       if (engine_) engine_->random().Seed(*seed_);
     } else if (c == "tap" && w.size() >= 2 && w[1] == "match") {
       Need(w, 5);
@@ -155,19 +155,39 @@ class Player {
     if (w.size() <= i) throw PlayError{2, "'" + w[0] + "' needs more words"};
     return w[i];
   }
+  // Numbers must be the whole word: "3x" is a typo, not 3.
   static int Int(const std::string& s) {
     try {
-      return std::stoi(s);
+      size_t used = 0;
+      const int v = std::stoi(s, &used);
+      if (used == s.size()) return v;
     } catch (...) {
-      throw PlayError{2, "'" + s + "' is not a whole number"};
     }
+    throw PlayError{2, "'" + s + "' is not a whole number"};
   }
   static float Float(const std::string& s) {
     try {
-      return std::stof(s);
+      size_t used = 0;
+      const float v = std::stof(s, &used);
+      if (used == s.size()) return v;
     } catch (...) {
-      throw PlayError{2, "'" + s + "' is not a number"};
     }
+    throw PlayError{2, "'" + s + "' is not a number"};
+  }
+  static uint64_t Seed(const std::string& s) {
+    try {
+      size_t used = 0;
+      const unsigned long long v = std::stoull(s, &used);
+      if (used == s.size() && s[0] != '-') return v;
+    } catch (...) {
+    }
+    throw PlayError{2, "'" + s + "' is not a seed (a whole number from 0)"};
+  }
+  // One of two words, else the line is malformed.
+  static bool Choice(const std::string& s, const char* yes, const char* no) {
+    if (s == yes) return true;
+    if (s == no) return false;
+    throw PlayError{2, "'" + s + "' is neither " + yes + " nor " + no};
   }
   SceneObject* Find(const std::string& path) { return Eng().Find(path); }
   SceneObject& Get(const std::string& path) {
@@ -248,13 +268,13 @@ class Player {
       Need(w, 4);
       SceneObject& o = Get(w[2]);
       if (!o.image) Fail("an image on '" + w[2] + "'", "none");
-      if (o.image->enabled != (w[3] == "on"))
+      if (o.image->enabled != Choice(w[3], "on", "off"))
         Fail("image " + w[3] + " on '" + w[2] + "'", o.image->enabled ? "on" : "off");
     } else if (what == "interactable") {
       Need(w, 4);
       SceneObject& o = Get(w[2]);
       if (!o.button) Fail("a button on '" + w[2] + "'", "none");
-      if (o.button->interactable != (w[3] == "yes"))
+      if (o.button->interactable != Choice(w[3], "yes", "no"))
         Fail("interactable " + w[3] + " on '" + w[2] + "'", state(o.button->interactable));
     } else if (what == "anim") {
       Need(w, 5);
@@ -262,7 +282,7 @@ class Player {
       if (!o.animator || !o.animator->HasParam(w[3]))
         Fail("an animator parameter '" + w[3] + "' on '" + w[2] + "'", "none");
       const bool v = o.animator->GetBool(w[3]);
-      if (v != (w[4] == "true"))
+      if (v != Choice(w[4], "true", "false"))
         Fail(w[3] + " " + w[4] + " on '" + w[2] + "'", v ? "true" : "false");
     } else if (what == "scene") {
       Need(w, 3);

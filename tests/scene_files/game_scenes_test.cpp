@@ -1,0 +1,43 @@
+// The game's own scene files, with its real scripts, pictures and sounds: every scene listed in
+// the manifest builds without a fault.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/game.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/scene_files.h"
+#include "platform/script_registry.h"
+
+namespace {
+
+TEST(SceneFilesGame, EveryListedSceneBuilds) {
+  const std::filesystem::path scenesDir = std::filesystem::path(LITTLEHOUSE_ASSETS_DIR) / "scenes";
+  if (!std::filesystem::exists(scenesDir / "manifest.yaml"))
+    GTEST_SKIP() << "no " << (scenesDir / "manifest.yaml").string() << " yet";
+
+  engine::ScriptRegistry registry;
+  game::RegisterScripts(registry);
+  engine::AssetCatalog assets;
+  std::string error;
+  ASSERT_TRUE(assets.Load(std::filesystem::path(LITTLEHOUSE_ASSETS_DIR) / "sprites",
+                          LITTLEHOUSE_SOUNDS_DIR, &error))
+      << error;
+  engine::SceneFiles files(registry, assets);
+  ASSERT_TRUE(files.LoadManifest(scenesDir, &error)) << error;
+  ASSERT_FALSE(files.sceneNames().empty());
+
+  // Each on a 16:9 screen and on a wider one, as phones are.
+  for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{2400, 1080}}) {
+    engine::HeadlessRuntime runtime(w, h);
+    engine::Engine eng(runtime, assets, files);
+    for (const std::string& name : files.sceneNames()) {
+      EXPECT_TRUE(eng.OpenScene(name, &error)) << name << " at " << w << "x" << h << ": " << error;
+    }
+  }
+}
+
+}  // namespace
