@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/quiet_stderr.h"
+
 namespace engine {
 
 AudioClock::AudioClock() {
@@ -172,6 +174,13 @@ class Mixer : public WindowAudio {
   float volume_ = 1;
 };
 
+bool OpenDevice() {
+  // ALSA complains on stderr while SDL tries each sound driver; the one sentence below says all
+  // a player needs.
+  QuietStderr quiet;
+  return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowAudio> SilentAudio() {
@@ -179,7 +188,7 @@ std::unique_ptr<WindowAudio> SilentAudio() {
 }
 
 std::unique_ptr<WindowAudio> OpenAudio() {
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (!OpenDevice()) {
     std::fputs("No sound device found; playing without sound.\n", stderr);
     return SilentAudio();
   }

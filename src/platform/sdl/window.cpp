@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -90,7 +91,12 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  bool videoUp;
+  {
+    QuietStderr quiet;
+    videoUp = SDL_Init(SDL_INIT_VIDEO) == 0;
+  }
+  if (!videoUp) {
     std::fprintf(stderr, "No display found, so the game cannot open its window (%s).\n",
                  SDL_GetError());
     return 1;
@@ -122,11 +128,13 @@ int RunWindow(GameData& data, const WindowOptions& options) {
                  SDL_GetError());
     return 1;
   }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer.get(), &info);
-  // Without a vsync'd present the loop paces itself; a software renderer never waits for one.
-  const bool pacedByVsync =
-      (info.flags & SDL_RENDERER_PRESENTVSYNC) && std::string(info.name) != "software";
+  SDL_DisplayMode mode{};
+  const int refresh =
+      SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window.get())), &mode) == 0 &&
+              mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : 60;
+  const double framePeriod = 1.0 / refresh;
 
   // A screenshot is a picture, not a performance: no sound card is touched for it.
   std::unique_ptr<WindowAudio> audio = screenshot ? SilentAudio() : OpenAudio();
@@ -182,10 +190,12 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     if (away == background) return;
     background = away;
     audio->SetPaused(away);
-    if (away)
+    if (away) {
       input.ReleaseAll();
-    else
-      lastFrame = SDL_GetPerformanceCounter(), redraw = true;  // no game time passed away
+    } else {
+      lastFrame = SDL_GetPerformanceCounter();  // no game time passes while away
+      redraw = true;
+    }
   };
   auto handle = [&](const SDL_Event& e) {
     switch (e.type) {
@@ -266,10 +276,10 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     SDL_RenderPresent(renderer.get());
     shown = signature;
     redraw = false;
-    if (!pacedByVsync) {
-      const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-      if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-    }
+    // A present that returns at once did not wait for vsync (software renderers, some virtual
+    // displays): never draw faster than the display shows.
+    const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+    if (spent < framePeriod / 2) SDL_Delay(static_cast<Uint32>((framePeriod - spent) * 1000));
   }
   return 0;
 }

@@ -1,0 +1,133 @@
+// The window's sound devices, the SDL_mixer one (on SDL's dummy sound driver, so no sound card is
+// needed) and the silent stand-in, must agree on what is playing and on the audio clock.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/sdl_audio.h"
+
+namespace {
+
+constexpr double kToneSeconds = 0.15;
+
+// A short tone written by hand, so the test needs no game sounds.
+std::filesystem::path WriteTone() {
+  const auto path = std::filesystem::temp_directory_path() / "littlehouse_window_test_tone.wav";
+  const uint32_t rate = 44100, frames = uint32_t(rate * kToneSeconds), bytes = frames * 4;
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(2);  // stereo
+  u32(rate);
+  u32(rate * 4);
+  u16(4);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  for (uint32_t i = 0; i < frames; ++i) {
+    const auto s = int16_t(8000 * std::sin(2 * 3.14159265 * 440 * i / rate));
+    u16(uint16_t(s));
+    u16(uint16_t(s));
+  }
+  return path;
+}
+
+bool WaitUntil(const std::function<bool()>& done, double seconds) {
+  const Uint64 end = SDL_GetTicks64() + Uint64(seconds * 1000);
+  while (!done()) {
+    if (SDL_GetTicks64() > end) return false;
+    SDL_Delay(5);
+  }
+  return true;
+}
+
+class WindowAudio : public testing::TestWithParam<bool> {
+ protected:
+  bool mixer() const { return GetParam(); }
+
+  void SetUp() override {
+    clip_ = {"tone", WriteTone(), kToneSeconds};
+    if (mixer()) {
+      SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+      ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+      audio_ = engine::OpenAudio();
+      if (!Mix_QuerySpec(nullptr, nullptr, nullptr)) GTEST_SKIP() << "no dummy sound driver";
+      // SDL_mixer stamps a pause with SDL's tick count, and a stamp of 0 reads as not paused.
+      SDL_Delay(2);
+    } else {
+      SDL_Init(0);  // the silent device's clock reads SDL's timer
+      audio_ = engine::SilentAudio();
+    }
+  }
+  void TearDown() override {
+    audio_.reset();
+    SDL_Quit();
+  }
+
+  engine::Clip clip_;
+  std::unique_ptr<engine::WindowAudio> audio_;
+};
+
+TEST_P(WindowAudio, ASoundThatEndedIsNotPlayingWhenItsChannelPlaysAnother) {
+  audio_->Play(1, clip_, false, 1);
+  EXPECT_TRUE(audio_->IsPlaying(1));
+  ASSERT_TRUE(WaitUntil([&] { return !audio_->IsPlaying(1); }, 3));
+  audio_->Play(2, clip_, true, 1);  // the freed channel goes to the next sound
+  EXPECT_TRUE(audio_->IsPlaying(2));
+  EXPECT_FALSE(audio_->IsPlaying(1));
+  audio_->Stop(1);  // must not silence the channel's new owner
+  EXPECT_TRUE(audio_->IsPlaying(2));
+  audio_->Stop(2);
+  EXPECT_FALSE(audio_->IsPlaying(2));
+}
+
+TEST_P(WindowAudio, AScheduledStopEndsALoopAtThatClockTime) {
+  audio_->Play(1, clip_, true, 1);
+  const double stopAt = audio_->Clock() + 0.3;
+  audio_->StopAt(1, stopAt);
+  EXPECT_TRUE(audio_->IsPlaying(1));
+  ASSERT_TRUE(WaitUntil([&] { return !audio_->IsPlaying(1); }, 3));
+  EXPECT_GE(audio_->Clock(), stopAt - 0.01);
+}
+
+TEST_P(WindowAudio, WhilePausedTheClockStandsAndSoundsWait) {
+  audio_->Play(1, clip_, false, 1);
+  audio_->SetPaused(true);
+  const double clock = audio_->Clock();
+  SDL_Delay(Uint32(kToneSeconds * 1000 * 2));
+  EXPECT_EQ(audio_->Clock(), clock);
+  EXPECT_TRUE(audio_->IsPlaying(1));  // resumes where it was, not over
+  audio_->SetPaused(false);
+  EXPECT_TRUE(WaitUntil([&] { return !audio_->IsPlaying(1); }, 3));
+  EXPECT_GT(audio_->Clock(), clock);
+}
+
+TEST_P(WindowAudio, PlayingASourceAgainRestartsItRatherThanLayeringIt) {
+  audio_->Play(1, clip_, true, 1);
+  audio_->Play(1, clip_, true, 1);
+  EXPECT_TRUE(audio_->IsPlaying(1));
+  if (mixer()) {
+    EXPECT_EQ(Mix_Playing(-1), 1);
+  }
+  audio_->Stop(1);
+  EXPECT_FALSE(audio_->IsPlaying(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, WindowAudio, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Mixer" : "Silent"; });
+
+}  // namespace
