@@ -1,0 +1,77 @@
+#include "kitchen/blender_recipe.h"
+
+#include "platform/engine.h"
+#include "shell/scene_menu.h"
+
+namespace game {
+
+bool CakeScript::resetVars = false;
+bool PancakeScript::resetVars = false;
+
+void BlenderRecipe::Bind(engine::Binder& b) {
+  b.Field("blender", blender);
+  b.Field(dishName_, *dish_);
+  b.Field("bowl", bowl);
+  b.Field(screenName_, screen());
+  b.Field("kitchenCanvas", kitchenCanvas);
+  b.Field("imageStar", imageStar);
+  b.Field("recipe", recipe);
+  b.Field("clapping", clapping);
+  b.Field("clap", clap);
+  b.Field("boom", boom);
+  b.Field("effect", effect);
+  b.Field("buttonclick", buttonclick);
+  b.Handler("OnClickRecipe", &RecipeGame::OnClickRecipe);
+}
+
+void BlenderRecipe::OnTriggerEnter2D(engine::SceneObject& other) {
+  if (AddIngredient(other.tag())) {
+    boom.Play();
+    // One boom at a time: a second ingredient restarts it and moves the stop.
+    boom.SetScheduledEndTime(engine().audio().Clock() + 1.0);
+    Show(effect);
+    ExitEffect(1.0f);
+  }
+  // Cleared here while the slots stay full, so late ingredients cannot start a second blend.
+  if (counter == static_cast<int>(IngredientCount())) {
+    counter = 0;
+    Blend(1.0f);
+  }
+}
+
+void BlenderRecipe::ExitEffect(float waitTime) {
+  routineExitEffect = StartRoutine(waitTime, [this] { Hide(effect); });
+}
+
+void BlenderRecipe::Blend(float waitTime) {
+  routineBlend = StartRoutine(waitTime, [this] {
+    Show(blender);
+    WaitAndYay(2.0f);
+  });
+}
+
+void BlenderRecipe::WaitAndYay(float waitTime) {
+  routine = StartRoutine(waitTime, [this] {
+    Hide(blender);
+    SetBowlImage(false);
+    Show(*dish_);
+    clapping.Play();
+    Show(clap);
+    WaitAndExitClap(4.4f);
+  });
+}
+
+void BlenderRecipe::SetBowlImage(bool enabled) {
+  if (bowl && bowl->image) bowl->image->enabled = enabled;
+}
+
+void BlenderRecipe::ResetVars() {
+  Hide(blender);
+  Hide(*dish_);
+  Hide(clap);
+  Hide(effect);
+  SetBowlImage(true);
+  ClearSlots();
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#include "kitchen/stacking_recipe.h"
+
+#include "platform/engine.h"
+#include "shell/scene_menu.h"
+
+namespace game {
+
+bool BurgerScript::resetVars = false;
+bool PizzaScript::resetVars = false;
+
+void StackingRecipe::Bind(engine::Binder& b) {
+  b.Field(screenName_, screen());
+  b.Field("kitchenCanvas", kitchenCanvas);
+  b.Field("imageStar", imageStar);
+  b.Field("recipe", recipe);
+  b.Field("itemImages", itemImages);
+  b.Field("clapping", clapping);
+  b.Field("clap", clap);
+  b.Field("buttonclick", buttonclick);
+  b.Handler("OnClickRecipe", &RecipeGame::OnClickRecipe);
+}
+
+void StackingRecipe::Start() {
+  RecipeGame::Start();
+  HideItemImages();
+}
+
+void StackingRecipe::OnTriggerEnter2D(engine::SceneObject& other) {
+  if (const auto slot = AddIngredient(other.tag()); slot && *slot < itemImages.size())
+    Show(itemImages[*slot]);
+  // The counter stays full until the reset, so every later arrival claps once more.
+  if (counter == static_cast<int>(IngredientCount())) WaitAndYay(0.5f);
+}
+
+void StackingRecipe::WaitAndYay(float waitTime) {
+  routine = StartRoutine(waitTime, [this] {
+    clapping.Play();
+    Show(clap);
+    WaitAndExitClap(4.4f);
+  });
+}
+
+void StackingRecipe::HideItemImages() {
+  for (const engine::ObjRef& image : itemImages) Hide(image);
+}
+
+void StackingRecipe::ResetVars() {
+  ClearSlots();
+  Hide(clap);
+  HideItemImages();
+  if (reshownTag_.empty()) return;
+  if (engine::SceneObject* kept = engine().FindWithTag(reshownTag_)) kept->SetActive(true);
+}
+
+}  // namespace game
