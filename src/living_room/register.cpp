@@ -1,8 +1,33 @@
 #include "game/game.h"
+#include "living_room/living_room_controls.h"
+#include "living_room/tidy_items.h"
+#include "living_room/tidy_room.h"
 
 namespace game {
 
-void RegisterLivingRoomScripts(engine::ScriptRegistry&) {}
-void ResetLivingRoomStatics() {}
+void RegisterLivingRoomScripts(engine::ScriptRegistry& r) {
+  r.Add<LivingRoomControls>("LivingRoomControls");
+  r.Add<Books>("Books");
+  r.Add<Cushion>("Cushion");
+  r.Add<Lamp>("Lamp");
+  r.Add<Mug>("Mug");
+  r.Add<Pens>("Pens");
+  r.Add<Plant>("Plant");
+  r.Add<Trash>("Trash");
+  r.Add<Painting>("Painting");
+  r.Add<TidyRoom>("TidyRoom");
+}
+
+void ResetLivingRoomStatics() {
+  LivingRoomControls::itemsCount = 0;
+  Books::resetVars = false;
+  Cushion::resetVars = false;
+  Lamp::resetVars = false;
+  Mug::resetVars = false;
+  Pens::resetVars = false;
+  Plant::resetVars = false;
+  Trash::resetVars = false;
+  Painting::resetVars = false;
+}
 
 }  // namespace game
