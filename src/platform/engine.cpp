@@ -359,6 +359,17 @@ void Engine::CollectScripts() {
 }
 
 void Engine::StartScripts() {
+  // Sounds that start by themselves do so when their object first becomes active.
+  auto wake = [&](auto& self, SceneObject& o) -> void {
+    if (!o.activeSelf() || o.destroyed()) return;
+    if (!o.awake_) {
+      o.awake_ = true;
+      for (const AudioSource& a : o.audio)
+        if (a.playOnStart && a.clip) audio().Play(a.id, *a.clip, a.loop, a.volume);
+    }
+    for (auto& c : o.children()) self(self, *c);
+  };
+  wake(wake, *root_);
   CollectScripts();
   for (auto& [ref, script] : scriptSnapshot_) {
     SceneObject* o = ref.get();
@@ -482,7 +493,9 @@ bool Engine::ReplaceScene(std::string_view name, std::string* error) {
   // Width of the scene space follows the screen's shape; the height is fixed.
   const float w = static_cast<float>(device_.ScreenWidth());
   const float h = static_cast<float>(device_.ScreenHeight());
-  const float width = h > 0 ? kSceneHeight * w / h : kDesignWidth;
+  // Narrower screens than the design keep the whole design, letterboxed, rather than lose its
+  // sides.
+  const float width = h > 0 ? std::max(kDesignWidth, kSceneHeight * w / h) : kDesignWidth;
 
   const float oldWidth = sceneWidth_;
   sceneWidth_ = width;

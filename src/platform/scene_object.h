@@ -104,6 +104,7 @@ class SceneObject {
   // Counts how often this object stopped being active; a routine started before the last count
   // belongs to an earlier activation and must not act.
   uint32_t deactivations_ = 0;
+  bool awake_ = false;  // sounds that start by themselves have started
 };
 
 }  // namespace engine

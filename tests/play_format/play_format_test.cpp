@@ -224,12 +224,13 @@ expect quit
   EXPECT_EQ(r.out, "");
 }
 
+// A 4:3 screen keeps the whole 1920-wide design (letterboxed) rather than lose its sides.
 TEST_F(PlayFormat, AScreenOfAnotherShapeAndTheDesktopAreReported) {
   const Result r = Run(R"(screen 1440 1080
 platform desktop
 start home
 tap Report
-expect log "width 1440 android no roll )" + std::to_string(FirstRoll(1)) + "\"\n");
+expect log "width 1920 android no roll )" + std::to_string(FirstRoll(1)) + "\"\n");
   EXPECT_EQ(r.status, 0) << r.out;
 }
 

@@ -308,7 +308,7 @@ TEST(SceneFilesLayout, PositionsFollowTheParentAndTheirAnchor) {
     float sceneWidth;
   };
   for (const Screen s : {Screen{1920, 1080, 1920}, Screen{1280, 720, 1920},
-                         Screen{2400, 1080, 2400}, Screen{1440, 1080, 1440}}) {
+                         Screen{2400, 1080, 2400}, Screen{1440, 1080, 1920}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     Stage stage(s.w, s.h);
     Open(stage, kLayout, "layout");
