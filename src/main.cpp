@@ -3,6 +3,8 @@
 //   littlehouse --fullscreen          the same, full screen
 //   littlehouse --play FILE [--trace] scripted play on the headless runtime (exit 0: all held)
 //   littlehouse --screenshot F.png --frames N   draw N frames, write a PNG, quit
+//   littlehouse --autoplay            the whole game played by itself, in the window, in real time
+//   littlehouse --headless --autoplay the same in simulated time, checking what it expects
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -17,8 +19,9 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: littlehouse [--fullscreen] [--screenshot FILE --frames N]\n"
+  std::cerr << "usage: littlehouse [--fullscreen] [--autoplay] [--screenshot FILE --frames N]\n"
                "       littlehouse --play FILE [--trace]\n"
+               "       littlehouse --headless --autoplay [--trace]\n"
                "       (--assets DIR and --sounds DIR point at other game data)\n";
   return 2;
 }
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
   data.assetsDir = LITTLEHOUSE_ASSETS_DIR;
   data.soundsDir = LITTLEHOUSE_SOUNDS_DIR;
   std::string playFile;
+  bool headless = false, autoplay = false;
   engine::PlayOptions play;
 #ifdef LITTLEHOUSE_WINDOW
   engine::WindowOptions window;
@@ -45,13 +49,14 @@ int main(int argc, char** argv) {
     };
     if (a == "--play") playFile = value();
     else if (a == "--trace") play.trace = true;
+    else if (a == "--headless") headless = true;
+    else if (a == "--autoplay") autoplay = true;
     else if (a == "--assets") data.assetsDir = value();
     else if (a == "--sounds") data.soundsDir = value();
 #ifdef LITTLEHOUSE_WINDOW
     else if (a == "--fullscreen") window.fullscreen = true;
     else if (a == "--screenshot") window.screenshot = value();
     else if (a == "--frames") window.frames = std::atoi(value().c_str());
-    else if (a == "--autoplay") window.autoplay = true;
 #endif
     else return Usage();
   }
@@ -62,9 +67,12 @@ int main(int argc, char** argv) {
     std::cerr << "littlehouse: " << error << "\n";
     return 2;
   }
+  // The whole game as a child would play it: one scripted-play file shipped with the game.
+  if (autoplay && headless) playFile = (data.assetsDir / "autoplay.play").string();
   if (!playFile.empty())
     return engine::RunPlayFile(playFile, data.registry, data.assets, *data.scenes, play, std::cout);
 #ifdef LITTLEHOUSE_WINDOW
+  window.autoplay = autoplay;
   return engine::RunWindow(data, window);
 #else
   std::cerr << "littlehouse: built without a window; use --play FILE\n";

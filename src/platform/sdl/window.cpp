@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/play/autopilot.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/quiet_stderr.h"
@@ -42,11 +45,18 @@ class SdlDevice : public Device {
     SDL_Log("%.*s", static_cast<int>(line.size()), line.data());
   }
   AudioDevice& Audio() override { return audio_; }
-  void TakePointerEvents(std::vector<PointerEvent>& out) override { input_.Take(out); }
+  void TakePointerEvents(std::vector<PointerEvent>& out) override {
+    input_.Take(out);
+    out.insert(out.end(), injected_.begin(), injected_.end());
+    injected_.clear();
+  }
+  // The autopilot's finger, alongside the real ones.
+  std::vector<PointerEvent>& injected() { return injected_; }
 
  private:
   WindowAudio& audio_;
   PointerInput& input_;
+  std::vector<PointerEvent> injected_;
   bool android_;
   int width_ = 0, height_ = 0;
 };
@@ -78,6 +88,13 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& file) {
   if (!ok) std::fprintf(stderr, "littlehouse: cannot write %s: %s\n", file.c_str(), SDL_GetError());
   SDL_FreeSurface(shot);
   return ok;
+}
+
+std::string ReadAutoplay(const GameData& data) {
+  std::ifstream in(data.assetsDir / "autoplay.play");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace
@@ -165,7 +182,8 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     std::fprintf(stderr, "littlehouse: %s\n", error.c_str());
     return 2;
   }
-  // TODO(autoplay): options.autoplay will drive the game by itself here; ignored until then.
+  std::optional<Autopilot> autopilot;
+  if (options.autoplay) autopilot.emplace(ReadAutoplay(data));
 
   if (screenshot) {
     for (int i = 0; i < std::max(1, options.frames) && !engine.quitRequested(); ++i) {
@@ -262,6 +280,10 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = std::min(kLongestStep, double(now - lastFrame) / ticksPerSecond);
     lastFrame = now;
+    if (autopilot && !autopilot->BeforeFrame(engine, device.injected())) {
+      if (!autopilot->problem().empty()) SDL_Log("%s", autopilot->problem().c_str());
+      autopilot.reset();
+    }
     engine.Step(dt);
     if (engine.lastLoadError() != reportedError) {
       reportedError = engine.lastLoadError();
