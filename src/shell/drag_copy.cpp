@@ -30,6 +30,12 @@ void DragCopy::OnPointerDown() {
 }
 
 void DragCopy::Update() {
+  if (lastUpdate_ + 1 != engine().frame()) {
+    for (const engine::ObjRef& stranded : waiting_)
+      if (stranded) engine().Destroy(*stranded);
+    waiting_.clear();
+  }
+  lastUpdate_ = engine().frame();
   if (enter && newObj) FollowPointer();
 }
 
@@ -44,7 +50,9 @@ void DragCopy::OnPointerUp() {
 }
 
 void DragCopy::Wait(float waitTime, engine::ObjRef released) {
+  waiting_.push_back(released);
   routine = StartRoutine(waitTime, [this, released] {
+    std::erase(waiting_, released);
     if (released) engine().Destroy(*released);
   });
 }

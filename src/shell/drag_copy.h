@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/script.h"
 
@@ -43,6 +44,11 @@ class DragCopy : public engine::Script {
   engine::ObjRef newObj;
   bool enter = false;
   engine::RoutineHandle routine;  // kitchen members only
+  // Released copies whose Wait has not acted yet. Hiding the screen ends a Wait without acting,
+  // which would strand its copy there for the next visit; the first Update after such a gap
+  // clears them.
+  std::vector<engine::ObjRef> waiting_;
+  int64_t lastUpdate_ = -1;
 };
 
 inline constexpr std::array<std::string_view, 6> kBlenderIngredients = {

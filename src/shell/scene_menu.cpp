@@ -26,6 +26,13 @@ void SceneMenu::ShowSoundState(bool muted) {
 // Set every frame whether or not anything changed, so a new scene shows the state on its first.
 void SceneMenu::SyncVolumeButton() { ShowSoundState(SoundScript::muted); }
 
+bool SceneMenu::VolumeButtonShowsSoundState() const {
+  const engine::SceneObject* button = parts_.volumeBtn->get();
+  if (!button || !button->image) return false;
+  return button->image->sprite ==
+         (SoundScript::muted ? *parts_.soundOnSprite : *parts_.soundOffSprite);
+}
+
 void SceneMenu::OnClickMute() {
   SoundScript::muted = !SoundScript::muted;
   ShowSoundState(SoundScript::muted);

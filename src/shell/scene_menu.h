@@ -15,6 +15,8 @@ class SceneMenu : public engine::Script {
  public:
   // Tap handler shared by name by all controllers.
   void OnClickMute();
+  // The volume button shows what SoundScript::muted says (checked by the long-running tests).
+  bool VolumeButtonShowsSoundState() const;
 
  protected:
   // The controller's own fields that play the pattern's parts.

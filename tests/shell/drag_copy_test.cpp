@@ -163,6 +163,21 @@ TEST_P(DragCopyTest, ANewPressWithinATenthKeepsItsOwnCopy) {
   EXPECT_FLOAT_EQ(second->position().x, 1000);
 }
 
+// Leaving the screen right after letting go ends the release's wait without acting; the copy must
+// not be found lying there on the next visit.
+TEST_P(DragCopyTest, ACopyReleasedJustBeforeTheScreenIsLeftIsGoneOnTheNextVisit) {
+  Press(460, 540);
+  Move(800, 500);
+  engine::ObjRef copy = Copies()[0]->ref();
+  Release(800, 500);
+  Screen().SetActive(false);
+  Frames(30);
+  Screen().SetActive(true);
+  Frames(1);
+  EXPECT_FALSE(copy);
+  EXPECT_TRUE(Copies().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, DragCopyTest,
                          ::testing::Values(Case{"CakeDrag", "eggs", true},
                                            Case{"PancakeDrag", "flour", true},

@@ -1,0 +1,72 @@
+// littlehouse-monkey: a child mashing the screen for a while, checking the game's rules after
+// every frame. Usage: monkey [--seed N] [--seeds K] [--minutes M] [--max-seconds S]
+// Exit status 0 when nothing broke; 1 with the broken rule and a replay file.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "game/game.h"
+#include "monkey.h"
+#include "rules.h"
+
+namespace {
+
+long ResidentKb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  monkey::Options options;
+  int seeds = 1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i], v = argv[i + 1];
+    if (a == "--seed") options.seed = std::stoull(v);
+    else if (a == "--seeds") seeds = std::stoi(v);
+    else if (a == "--minutes") options.minutes = std::stod(v);
+    else if (a == "--max-seconds") options.realSecondsLimit = std::stod(v);
+    else {
+      std::cerr << "usage: monkey [--seed N] [--seeds K] [--minutes M] [--max-seconds S]\n";
+      return 2;
+    }
+  }
+  engine::GameData game;
+  game.assetsDir = LITTLEHOUSE_ASSETS_DIR;
+  game.soundsDir = LITTLEHOUSE_SOUNDS_DIR;
+  game::RegisterScripts(game.registry);
+  std::string error;
+  if (!game.Load(&error)) {
+    std::cerr << "monkey: " << error << "\n";
+    return 2;
+  }
+  const auto rules = monkey::GameRules();
+  const double limit = options.realSecondsLimit;
+  int status = 0;
+  const uint64_t first = options.seed;
+  for (int k = 0; k < seeds; ++k) {
+    options.seed = first + static_cast<uint64_t>(k);
+    if (limit > 0) options.realSecondsLimit = limit / seeds;
+    const long rssStart = ResidentKb();
+    const monkey::Report r = monkey::Run(game, options, rules, std::cerr);
+    std::printf(
+        "seed %llu: %s  %.2f simulated minutes, %llu inputs, %llu frames, %llu restarts, "
+        "live objects %zu after the first minute and %zu at the end, RSS %ld kB -> %ld kB, "
+        "scenes:",
+        static_cast<unsigned long long>(options.seed), r.ok ? "ok" : "FAILED",
+        r.simulatedMinutes, static_cast<unsigned long long>(r.inputs),
+        static_cast<unsigned long long>(r.frames), static_cast<unsigned long long>(r.restarts),
+        r.objectsAtFirstMinute, r.objectsAtEnd, rssStart, ResidentKb());
+    for (const std::string& s : r.scenesSeen) std::printf(" \"%s\"", s.c_str());
+    std::printf("\n");
+    if (!r.ok) status = 1;
+  }
+  return status;
+}

@@ -1,0 +1,98 @@
+#include "rules.h"
+
+#include <algorithm>
+#include <string>
+
+#include "shell/drag_copy.h"
+#include "shell/scene_menu.h"
+
+namespace monkey {
+namespace {
+
+using engine::Engine;
+using engine::SceneObject;
+
+template <class T, class F>
+void EachScript(SceneObject& o, F&& f) {
+  if (o.destroyed()) return;
+  for (auto& s : o.scripts())
+    if (auto* t = dynamic_cast<T*>(s.get())) f(*t, o);
+  for (auto& c : o.children()) EachScript<T>(*c, f);
+}
+
+// Drag copies must be gone 0.1 s after their release: once no finger has been down for a few
+// frames, the drag scripts in the scene are the ones it was built with.
+class DragCopiesGoAway {
+ public:
+  std::string operator()(Engine& e, engine::HeadlessRuntime&) {
+    if (&e.root() != root_) {
+      root_ = &e.root();
+      built_.clear();
+      EachScript<game::DragCopy>(e.root(), [&](auto&, SceneObject& o) { built_.push_back(o.ref()); });
+      quietFrames_ = 0;
+    }
+    const bool held = e.pointerHeld(0) || e.pointerHeld(1);
+    quietFrames_ = held ? 0 : quietFrames_ + 1;
+    if (quietFrames_ <= 8) return {};
+    std::string left;
+    EachScript<game::DragCopy>(e.root(), [&](auto&, SceneObject& o) {
+      if (o.activeInHierarchy() && std::find(built_.begin(), built_.end(), o.ref()) == built_.end())
+        left += (left.empty() ? "" : ", ") + o.Path();
+    });
+    return left.empty() ? std::string() : "drag copies left over after their release: " + left;
+  }
+
+ private:
+  const SceneObject* root_ = nullptr;
+  std::vector<engine::ObjRef> built_;
+  int quietFrames_ = 0;
+};
+
+// The scene never grows without bound: a child tapping for an hour must not fill the memory.
+class ObjectsBounded {
+ public:
+  std::string operator()(Engine& e, engine::HeadlessRuntime&) {
+    if (&e.root() != root_) {
+      root_ = &e.root();
+      atLoad_ = e.objectCount();
+    }
+    // A drag copy, a clothes or scenery copy: a few dozen objects at most beyond the scene.
+    if (e.objectCount() > atLoad_ + 64)
+      return std::to_string(e.objectCount()) + " live objects, " + std::to_string(atLoad_) +
+             " when the scene opened";
+    return {};
+  }
+
+ private:
+  const SceneObject* root_ = nullptr;
+  size_t atLoad_ = 0;
+};
+
+// Checked from the scene's first frame on: a scene load takes effect at the end of a frame, so the
+// new controller has not run when the frame that loaded it is checked.
+class VolumeButtonsShowTheSoundState {
+ public:
+  std::string operator()(Engine& e, engine::HeadlessRuntime&) {
+    if (&e.root() != root_) {
+      root_ = &e.root();
+      return {};
+    }
+    std::string broken;
+    EachScript<game::SceneMenu>(e.root(), [&](game::SceneMenu& menu, SceneObject& o) {
+      if (o.activeInHierarchy() && !menu.VolumeButtonShowsSoundState())
+        broken = menu.className() + "'s volume button does not show the sound state";
+    });
+    return broken;
+  }
+
+ private:
+  const SceneObject* root_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<Invariant> GameRules() {
+  return {DragCopiesGoAway{}, ObjectsBounded{}, VolumeButtonsShowTheSoundState{}};
+}
+
+}  // namespace monkey
