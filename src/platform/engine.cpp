@@ -471,8 +471,12 @@ void Engine::FinishFrame() {
   if (pendingAsync_) {
     auto load = std::move(pendingAsync_);
     std::string error;
-    if (ReplaceScene(load->name, &error)) load->done = true;
-    else lastLoadError_ = error;
+    if (ReplaceScene(load->name, &error)) {
+      load->done = true;
+    } else {
+      lastLoadError_ = error;
+      Log(error);
+    }
   }
   if (pendingLoad_) {
     const std::string name = std::move(*pendingLoad_);

@@ -120,7 +120,7 @@ class Engine {
   // The topmost active object that catches the pointer at a point, in drawing order.
   SceneObject* HitTest(float x, float y) const;
   size_t pendingRoutines() const { return routines_.size(); }
-  // Whole objects in the scene tree, live or awaiting their free.
+  // Objects that handles can still reach (the scene's, not yet destroyed).
   size_t objectCount() const { return objects_.live(); }
   uint64_t NewAudioId() { return ++audioIds_; }
   // How Duplicate makes a fresh instance of a script class (the game's script registry).
