@@ -144,7 +144,8 @@ TEST(PointerInput, MouseCopiesOfTouchesAreDropped) {
   EXPECT_EQ(events[1].kind, Kind::kUp);
 }
 
-TEST(PointerInput, GoingAwayLiftsHeldPointersWhereTheyWere) {
+// Lifted away from everything, so that a finger resting on a button taps nothing.
+TEST(PointerInput, GoingAwayLiftsHeldPointersAwayFromTheScene) {
   PointerInput in;
   in.SetView(Letterbox::Fit(kSceneW, kSceneH, 1920, 1080), 1920, 1080, 1920, 1080);
   in.Handle(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f));
@@ -155,7 +156,8 @@ TEST(PointerInput, GoingAwayLiftsHeldPointersWhereTheyWere) {
   ASSERT_EQ(lifted.size(), 2u);
   for (const PointerEvent& e : lifted) {
     EXPECT_EQ(e.kind, Kind::kUp);
-    EXPECT_NEAR(e.x, e.pointer == 0 ? 480 : 1440, 0.01f);
+    EXPECT_LT(e.x, 0);
+    EXPECT_LT(e.y, 0);
   }
   EXPECT_FALSE(in.AnyHeld());
   // The finger's own late release finds nothing to lift again.

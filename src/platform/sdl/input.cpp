@@ -82,10 +82,13 @@ bool PointerInput::Handle(const SDL_Event& e) {
 }
 
 void PointerInput::ReleaseAll() {
-  if (mouseHeld_) pending_.push_back({PointerEvent::Kind::kUp, 0, mouseAt_.x, mouseAt_.y});
+  // Lifted by the system, not by the child: released away from everything, so a finger resting
+  // on a button when the game goes to the background does not tap it.
+  constexpr float kNowhere = -100000;
+  if (mouseHeld_) pending_.push_back({PointerEvent::Kind::kUp, 0, kNowhere, kNowhere});
   mouseHeld_ = false;
   for (const Finger& f : fingers_)
-    pending_.push_back({PointerEvent::Kind::kUp, f.pointer, f.at.x, f.at.y});
+    pending_.push_back({PointerEvent::Kind::kUp, f.pointer, kNowhere, kNowhere});
   fingers_.clear();
 }
 
