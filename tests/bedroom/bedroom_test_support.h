@@ -87,6 +87,13 @@ class BedroomTest : public testing_support::GameTest {
     Tap(h.entry);
     return ProbeOrder(h);
   }
+  // Learns the order for the seed, then opens the room afresh and enters the same hunt again.
+  std::vector<int> EnterWithKnownOrder(const Hunt& h, uint64_t seed) {
+    std::vector<int> order = LearnOrder(h, seed);
+    OpenRoom(seed);
+    Tap(h.entry);
+    return order;
+  }
 };
 
 }  // namespace bedroom_test

@@ -54,10 +54,8 @@ TEST_P(EveryHunt, EveryOrderOccursAndButtonKShowsCollectibleK) {
 // brings up the one just found.
 TEST_P(EveryHunt, WrongTapDuringOverlayShowsTheOneJustFound) {
   const Hunt& h = GetParam();
-  const std::vector<int> order = LearnOrder(h, 3);
-  OpenRoom(3);
+  const std::vector<int> order = EnterWithKnownOrder(h, 3);
   const int claps = Claps();
-  Tap(h.entry);
   Seconds(1);
   const std::string first = Target(h);
   Tap(Item(h, order[0]));
@@ -74,9 +72,7 @@ TEST_P(EveryHunt, WrongTapDuringOverlayShowsTheOneJustFound) {
 // fourth, with no bubble; the room returns 4.9 s after the fourth, not after the fifth.
 TEST_P(EveryHunt, QuickLastTwoFindsEndTheHuntAfterTheFourth) {
   const Hunt& h = GetParam();
-  const std::vector<int> order = LearnOrder(h, 5);
-  OpenRoom(5);
-  Tap(h.entry);
+  const std::vector<int> order = EnterWithKnownOrder(h, 5);
   Seconds(0.5);  // the magnifier picture lifts
   for (int i = 0; i < 3; ++i) {
     Tap(Item(h, order[i]));
@@ -104,9 +100,7 @@ TEST_P(EveryHunt, QuickLastTwoFindsEndTheHuntAfterTheFourth) {
 // it again, for two seconds when no earlier timer is pending.
 TEST_P(EveryHunt, PressHidesTheBubbleAndAWrongTapBringsItBack) {
   const Hunt& h = GetParam();
-  const std::vector<int> order = LearnOrder(h, 9);
-  OpenRoom(9);
-  Tap(h.entry);
+  const std::vector<int> order = EnterWithKnownOrder(h, 9);
   Seconds(1.5);
   ASSERT_TRUE(Shown(Path(h, "Popup")));
   Press(Item(h, order[1]));
@@ -139,9 +133,7 @@ TEST_P(EveryHunt, PressHidesTheBubbleAndAWrongTapBringsItBack) {
 // Every wrong tap's timer hides the bubble when it ends, even after a later wrong tap.
 TEST_P(EveryHunt, TwoWrongTapsHideTheBubbleTwoSecondsAfterTheFirst) {
   const Hunt& h = GetParam();
-  const std::vector<int> order = LearnOrder(h, 11);
-  OpenRoom(11);
-  Tap(h.entry);
+  const std::vector<int> order = EnterWithKnownOrder(h, 11);
   Seconds(3.5);
   Tap(Item(h, order[1]));
   Frames(86);  // the second release comes 90 frames (1.5 s) after the first
@@ -156,9 +148,7 @@ TEST_P(EveryHunt, TwoWrongTapsHideTheBubbleTwoSecondsAfterTheFirst) {
 // first target one second later.
 TEST_P(EveryHunt, EnteringAgainStartsANewHunt) {
   const Hunt& h = GetParam();
-  const std::vector<int> order = LearnOrder(h, 13);
-  OpenRoom(13);
-  Tap(h.entry);
+  const std::vector<int> order = EnterWithKnownOrder(h, 13);
   Seconds(0.5);
   Tap(Item(h, order[0]));
   Tap(Item(h, order[1]));
