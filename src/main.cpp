@@ -3,6 +3,7 @@
 //   littlehouse --fullscreen          the same, full screen
 //   littlehouse --play FILE [--trace] scripted play on the headless runtime (exit 0: all held)
 //   littlehouse --screenshot F.png --frames N   draw N frames, write a PNG, quit
+//   littlehouse --scene "Kitchen Scene"        start at another scene than the launch scene
 //   littlehouse --autoplay            the whole game played by itself, in the window, in real time
 //   littlehouse --headless --autoplay the same in simulated time, checking what it expects
 #include <cstring>
@@ -19,7 +20,8 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: littlehouse [--fullscreen] [--autoplay] [--screenshot FILE --frames N]\n"
+  std::cerr << "usage: littlehouse [--fullscreen] [--autoplay] [--scene NAME]\n"
+               "                   [--screenshot FILE --frames N]\n"
                "       littlehouse --play FILE [--trace]\n"
                "       littlehouse --headless --autoplay [--trace]\n"
                "       (--assets DIR and --sounds DIR point at other game data)\n";
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
 #ifdef LITTLEHOUSE_WINDOW
     else if (a == "--fullscreen") window.fullscreen = true;
     else if (a == "--screenshot") window.screenshot = value();
+    else if (a == "--scene") window.scene = value();
     else if (a == "--frames") window.frames = std::atoi(value().c_str());
 #endif
     else return Usage();

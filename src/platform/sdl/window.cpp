@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -88,6 +90,16 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& file) {
   if (!ok) std::fprintf(stderr, "littlehouse: cannot write %s: %s\n", file.c_str(), SDL_GetError());
   SDL_FreeSurface(shot);
   return ok;
+}
+
+// For start-up measurements (bench/startup.sh): the wall-clock time of the first frame shown.
+void ReportFirstFrame(const char* file) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (FILE* f = std::fopen(file, "w")) {
+    std::fprintf(f, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    std::fclose(f);
+  }
 }
 
 std::string ReadAutoplay(const GameData& data) {
@@ -178,7 +190,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
           ? 1
           : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   std::string error;
-  if (!engine.OpenScene(data.launchScene(), &error)) {
+  if (!engine.OpenScene(options.scene.empty() ? data.launchScene() : options.scene, &error)) {
     std::fprintf(stderr, "littlehouse: %s\n", error.c_str());
     return 2;
   }
@@ -200,6 +212,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
 
   bool open = true, background = false, redraw = true, idle = false;
   uint64_t shown = 0;  // signature of the frame on screen
+  const char* firstFrameFile = std::getenv("LITTLEHOUSE_FIRST_FRAME_FILE");
   std::string reportedError;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 lastFrame = SDL_GetPerformanceCounter();
@@ -296,6 +309,10 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     if (idle) continue;
     scene->Draw(box);
     SDL_RenderPresent(renderer.get());
+    if (firstFrameFile) {
+      if (*firstFrameFile) ReportFirstFrame(firstFrameFile);
+      firstFrameFile = nullptr;
+    }
     shown = signature;
     redraw = false;
     // A present that returns at once did not wait for vsync (software renderers, some virtual

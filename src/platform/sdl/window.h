@@ -13,6 +13,7 @@ struct WindowOptions {
   std::string screenshot;  // write a PNG after `frames` frames, then quit
   int frames = 0;
   bool autoplay = false;
+  std::string scene;  // open this scene instead of the launch scene (for a look at one room)
 };
 
 // Runs the game at its launch scene until the window closes; returns the process exit status.
