@@ -29,18 +29,26 @@ void SceneObject::SetActive(bool active) {
   if (active_ == active) return;
   const bool wasActive = activeInHierarchy();
   active_ = active;
-  if (wasActive && !active) {
-    // Everything below stops being active: their routines must end, even if shown again.
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-      SceneObject* o = stack.back();
-      stack.pop_back();
-      ++o->deactivations_;
-      for (auto& c : o->children_)
-        if (c->active_) stack.push_back(c.get());
-    }
-  }
+  if (wasActive && !active) StopBeingActive();
   if (EngineObserver* obs = engine_.observer()) obs->OnShowHide(*this, active);
+}
+
+void SceneObject::StopBeingActive() {
+  // Everything below stops being active: their routines must end, even if shown again.
+  std::vector<SceneObject*> stack{this};
+  std::vector<std::pair<ObjRef, Script*>> told;
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    ++o->deactivations_;
+    for (auto& s : o->scripts_)
+      if (s->started_) told.emplace_back(o->ref(), s.get());
+    for (auto& c : o->children_)
+      if (c->active_) stack.push_back(c.get());
+  }
+  // Told after the walk, so a script may hide or destroy things without breaking it.
+  for (auto& [ref, script] : told)
+    if (ref) script->OnDisable();
 }
 
 int SceneObject::siblingIndex() const {

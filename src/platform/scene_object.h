@@ -90,6 +90,7 @@ class SceneObject {
   SceneObject& AdoptChild(std::unique_ptr<SceneObject> child);
   std::unique_ptr<SceneObject> ReleaseChild(SceneObject* child);
   void MarkDestroyed();
+  void StopBeingActive();
 
   Engine& engine_;
   const ObjectTable* table_;

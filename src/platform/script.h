@@ -8,6 +8,9 @@
 //  - OnPointerDown(): the pointer was pressed on its object (the topmost object that catches it).
 //  - OnPointerUp():  the pointer pressed on its object was released, wherever it is now.
 //  - OnTriggerEnter2D(other): another trigger body began to overlap its object's.
+//  - OnDisable():    its object just stopped being active because it or a parent was hidden
+//                    (not when destroyed); called from inside the call that hid it, after its
+//                    routines were ended, for scripts that had started.
 //  - Tap handlers:   bound per button in scene data (see Bind()).
 // Inside any of them a script may show, hide, duplicate and destroy objects and start routines;
 // destroyed objects read as none at once and are freed at the end of the frame, scene loads take
@@ -92,6 +95,7 @@ class Script {
   virtual void OnPointerDown() {}
   virtual void OnPointerUp() {}
   virtual void OnTriggerEnter2D(SceneObject& /*other*/) {}
+  virtual void OnDisable() {}
 
   SceneObject& gameObject() const { return *object_; }
   Engine& engine() const;

@@ -30,13 +30,13 @@ void DragCopy::OnPointerDown() {
 }
 
 void DragCopy::Update() {
-  if (lastUpdate_ + 1 != engine().frame()) {
-    for (const engine::ObjRef& stranded : waiting_)
-      if (stranded) engine().Destroy(*stranded);
-    waiting_.clear();
-  }
-  lastUpdate_ = engine().frame();
   if (enter && newObj) FollowPointer();
+}
+
+void DragCopy::OnDisable() {
+  for (const engine::ObjRef& stranded : waiting_)
+    if (stranded) engine().Destroy(*stranded);
+  waiting_.clear();
 }
 
 void DragCopy::OnPointerUp() {

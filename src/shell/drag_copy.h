@@ -20,6 +20,7 @@ class DragCopy : public engine::Script {
   void OnPointerDown() override;
   void OnPointerUp() override;
   void Update() override;
+  void OnDisable() override;
 
  protected:
   enum class Release {
@@ -45,10 +46,8 @@ class DragCopy : public engine::Script {
   bool enter = false;
   engine::RoutineHandle routine;  // kitchen members only
   // Released copies whose Wait has not acted yet. Hiding the screen ends a Wait without acting,
-  // which would strand its copy there for the next visit; the first Update after such a gap
-  // clears them.
+  // which would strand its copy there, to touch the drop target again on the next visit.
   std::vector<engine::ObjRef> waiting_;
-  int64_t lastUpdate_ = -1;
 };
 
 inline constexpr std::array<std::string_view, 6> kBlenderIngredients = {

@@ -65,7 +65,7 @@ class Probe : public engine::Script {
     if (logDestroy) Journal().push_back("~" + name_);
   }
 
-  std::function<void(Probe&)> onStart, onUpdate, onDown, onUp;
+  std::function<void(Probe&)> onStart, onUpdate, onDown, onUp, onDisable;
   std::function<void(Probe&, engine::SceneObject&)> onEnter;
   bool logUpdate = false;
   bool logDestroy = false;
@@ -89,6 +89,11 @@ class Probe : public engine::Script {
   void OnTriggerEnter2D(engine::SceneObject& other) override {
     Say("Enter(" + other.name() + ")");
     if (onEnter) onEnter(*this, other);
+  }
+
+  void OnDisable() override {
+    Say("Disable");
+    if (onDisable) onDisable(*this);
   }
 
   void Say(const std::string& what) { Note(engine(), name_ + "." + what); }

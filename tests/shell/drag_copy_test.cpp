@@ -171,10 +171,11 @@ TEST_P(DragCopyTest, ACopyReleasedJustBeforeTheScreenIsLeftIsGoneOnTheNextVisit)
   engine::ObjRef copy = Copies()[0]->ref();
   Release(800, 500);
   Screen().SetActive(false);
+  // Gone at once, so that on the next visit it touches no drop target before anything runs.
+  EXPECT_FALSE(copy);
   Frames(30);
   Screen().SetActive(true);
   Frames(1);
-  EXPECT_FALSE(copy);
   EXPECT_TRUE(Copies().empty());
 }
 
