@@ -14,9 +14,11 @@ TEST_F(EngineDisable, HidingAParentTellsStartedScriptsOnceAndTheirRoutinesNeverA
   Open([&](engine::Engine& e, SceneObject& root) {
     SceneObject& screen = Make(e, root, "Screen");
     child = &AddProbe(Make(e, screen, "Child"), "child");
+    child->logDisable = true;
     SceneObject& hidden = Make(e, screen, "Hidden");
     hidden.SetActive(false);
     unstarted = &AddProbe(hidden, "hidden");
+    unstarted->logDisable = true;
   });
   Frames(1);
   child->StartRoutine(1.0f, [&] { child->Say("routine"); });
@@ -30,7 +32,9 @@ TEST_F(EngineDisable, HidingAParentTellsStartedScriptsOnceAndTheirRoutinesNeverA
 }
 
 TEST_F(EngineDisable, DestroyingTellsNothing) {
-  Open([&](engine::Engine& e, SceneObject& root) { AddProbe(Make(e, root, "Thing"), "thing"); });
+  Open([&](engine::Engine& e, SceneObject& root) {
+    AddProbe(Make(e, root, "Thing"), "thing").logDisable = true;
+  });
   Frames(1);
   eng().Destroy(*Find("Thing"));
   Frames(1);

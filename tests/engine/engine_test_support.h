@@ -69,6 +69,7 @@ class Probe : public engine::Script {
   std::function<void(Probe&, engine::SceneObject&)> onEnter;
   bool logUpdate = false;
   bool logDestroy = false;
+  bool logDisable = false;
 
   void Start() override {
     Say("Start");
@@ -92,7 +93,7 @@ class Probe : public engine::Script {
   }
 
   void OnDisable() override {
-    Say("Disable");
+    if (logDisable) Say("Disable");
     if (onDisable) onDisable(*this);
   }
 
