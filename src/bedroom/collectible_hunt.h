@@ -61,6 +61,10 @@ class CollectibleHunt : public engine::Script {
   // Copies a scenery template under this script's object, keeping its placement, at `sibling`.
   void PlaceCopy(const engine::ObjRef& original, int sibling);
 
+ public:
+  // Targets found in the current hunt, 0 to 5 (read by the long-running tests).
+  int found() const { return noOfClicks; }
+
  private:
   engine::RoutineHandle WaitThenPopup(float waitTime);
   engine::RoutineHandle WaitThenPopupInactive(float waitTime);

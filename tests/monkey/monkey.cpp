@@ -15,6 +15,13 @@
 namespace monkey {
 namespace {
 
+long ResidentKb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
 using engine::Engine;
 using engine::SceneObject;
 using engine::Vec2;
@@ -51,11 +58,14 @@ class Child {
               options_.realSecondsLimit)
         break;
       Act();
-      if (report_.frames >= firstMinute_ && report_.objectsAtFirstMinute == 0)
+      if (report_.frames >= firstMinute_ && report_.objectsAtFirstMinute == 0) {
         report_.objectsAtFirstMinute = engine_->objectCount();
+        report_.rssKbAtFirstMinute = ResidentKb();
+      }
     }
     report_.simulatedMinutes = static_cast<double>(report_.frames) * engine::HeadlessRuntime::kStep / 60.0;
     report_.objectsAtEnd = engine_ ? engine_->objectCount() : 0;
+    report_.rssKbAtEnd = ResidentKb();
     return report_;
   }
 

@@ -30,6 +30,7 @@ struct Report {
   uint64_t restarts = 0;  // the child found Exit: a new process, as on a phone
   double simulatedMinutes = 0;
   size_t objectsAtFirstMinute = 0, objectsAtEnd = 0;
+  long rssKbAtFirstMinute = 0, rssKbAtEnd = 0;  // resident memory of this process
   std::vector<std::string> scenesSeen;
 };
 

@@ -1,8 +1,6 @@
 // littlehouse-monkey: a child mashing the screen for a while, checking the game's rules after
 // every frame. Usage: monkey [--seed N] [--seeds K] [--minutes M] [--max-seconds S]
 // Exit status 0 when nothing broke; 1 with the broken rule and a replay file.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,13 +12,6 @@
 #include "rules.h"
 
 namespace {
-
-long ResidentKb() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
 
 }  // namespace
 
@@ -54,16 +45,15 @@ int main(int argc, char** argv) {
   for (int k = 0; k < seeds; ++k) {
     options.seed = first + static_cast<uint64_t>(k);
     if (limit > 0) options.realSecondsLimit = limit / seeds;
-    const long rssStart = ResidentKb();
     const monkey::Report r = monkey::Run(game, options, rules, std::cerr);
     std::printf(
         "seed %llu: %s  %.2f simulated minutes, %llu inputs, %llu frames, %llu restarts, "
-        "live objects %zu after the first minute and %zu at the end, RSS %ld kB -> %ld kB, "
+        "live objects %zu after the first minute and %zu at the end, RSS %ld kB and %ld kB, "
         "scenes:",
         static_cast<unsigned long long>(options.seed), r.ok ? "ok" : "FAILED",
         r.simulatedMinutes, static_cast<unsigned long long>(r.inputs),
         static_cast<unsigned long long>(r.frames), static_cast<unsigned long long>(r.restarts),
-        r.objectsAtFirstMinute, r.objectsAtEnd, rssStart, ResidentKb());
+        r.objectsAtFirstMinute, r.objectsAtEnd, r.rssKbAtFirstMinute, r.rssKbAtEnd);
     for (const std::string& s : r.scenesSeen) std::printf(" \"%s\"", s.c_str());
     std::printf("\n");
     if (!r.ok) status = 1;

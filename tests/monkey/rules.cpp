@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "bedroom/canvas_controls.h"
+#include "bedroom/collectible_hunt.h"
+#include "kitchen/kitchen_controls.h"
+#include "living_room/living_room_controls.h"
 #include "shell/drag_copy.h"
 #include "shell/scene_menu.h"
 
@@ -89,10 +93,54 @@ class VolumeButtonsShowTheSoundState {
   const SceneObject* root_ = nullptr;
 };
 
+// Exactly one screen of a scene is shown once the frame's handlers have run.
+std::string OneScreenShown(Engine& e, engine::HeadlessRuntime&) {
+  std::string broken;
+  auto check = [&](const std::string& who, std::initializer_list<const engine::ObjRef*> screens) {
+    int shown = 0;
+    std::string names;
+    for (const engine::ObjRef* s : screens)
+      if (*s && (*s)->activeSelf()) {
+        ++shown;
+        names += " " + (*s)->name();
+      }
+    if (shown != 1) broken = who + " shows " + std::to_string(shown) + " screens:" + names;
+  };
+  EachScript<game::KitchenControls>(e.root(), [&](game::KitchenControls& k, SceneObject&) {
+    check("the kitchen", {&k.kitchenCanvas, &k.cakeCanvas, &k.pancakeCanvas, &k.burgerCanvas,
+                          &k.pizzaCanvas});
+  });
+  EachScript<game::CanvasControls>(e.root(), [&](game::CanvasControls& c, SceneObject&) {
+    check("the bedroom", {&c.roomCanvas, &c.closetCanvas, &c.deskCanvas, &c.wallpaperCanvas,
+                          &c.windowCanvas});
+  });
+  return broken;
+}
+
+std::string CountersInRange(Engine& e, engine::HeadlessRuntime&) {
+  const int tidied = game::LivingRoomControls::itemsCount;
+  if (tidied < 0 || tidied > 8) return "LivingRoomControls.itemsCount is " + std::to_string(tidied);
+  std::string broken;
+  EachScript<game::CollectibleHunt>(e.root(), [&](game::CollectibleHunt& h, SceneObject&) {
+    if (h.found() < 0 || h.found() > 5)
+      broken = h.className() + ".noOfClicks is " + std::to_string(h.found());
+  });
+  return broken;
+}
+
+std::string AtMostOneScenery(Engine& e, engine::HeadlessRuntime&) {
+  for (const char* tag : {"clothes", "pool"}) {
+    const size_t n = e.FindAllWithTag(tag).size();
+    if (n > 1) return std::to_string(n) + " objects tagged \"" + tag + "\" are shown";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<Invariant> GameRules() {
-  return {DragCopiesGoAway{}, ObjectsBounded{}, VolumeButtonsShowTheSoundState{}};
+  return {OneScreenShown,   CountersInRange, AtMostOneScenery, DragCopiesGoAway{},
+          ObjectsBounded{}, VolumeButtonsShowTheSoundState{}};
 }
 
 }  // namespace monkey
