@@ -17,11 +17,13 @@ constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoj
 constexpr int kEmojiPointSize = 109;
 constexpr SDL_Color kBars{232, 224, 240, 255};         // soft lilac beside the scene
 constexpr SDL_Color kSceneGround{255, 249, 238, 255};  // under the scene's own background
-// SVGs drawn larger than their native size are rasterized in steps of a quarter octave: a drawn
-// size is never more than ~19% below its texture's, so pictures stay sharp, and a growing tween
-// makes only a few textures. Smaller draws share the native-size texture, so a pop-in from
-// nothing does not parse the file again at every step.
+// SVGs are rasterized at the size they are drawn, in steps of a quarter octave: a drawn size is
+// never more than ~19% below its texture's, so pictures stay sharp, and a growing tween makes
+// only a few textures. A background designed for 1920x1080 shown in a smaller window costs only
+// the pixels it shows. Below an eighth of the native size all draws share one texture, so a
+// pop-in from nothing does not parse the file again at every step.
 constexpr float kStepsPerOctave = 4;
+constexpr float kSmallestBucket = -3 * kStepsPerOctave;
 // Textures not drawn for this many drawn frames are freed (a scene left long ago).
 constexpr uint64_t kForgetAfterFrames = 1800;
 
@@ -149,7 +151,9 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   int bucket = 0;
   if (t.svg && sprite.width > 0 && sprite.height > 0) {
     const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
-    bucket = std::max(0, static_cast<int>(std::ceil(kStepsPerOctave * std::log2(scale))));
+    // Clamped before the cast: a draw of size zero has a scale of zero, and its logarithm -inf.
+    bucket =
+        static_cast<int>(std::ceil(std::max(kSmallestBucket, kStepsPerOctave * std::log2(scale))));
   }
   // Any texture from this size up to an octave above it draws it well.
   SizedTexture* best = nullptr;
