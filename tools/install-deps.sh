@@ -9,6 +9,7 @@ PACKAGES=(
   libyaml-cpp-dev libgtest-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-dejavu-core
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
