@@ -74,10 +74,12 @@ bool Engine::OpenScene(std::string_view name, std::string* error) {
 void Engine::LoadScene(std::string_view name) { pendingLoad_ = std::string(name); }
 
 std::shared_ptr<const SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
-  // The build itself takes a few milliseconds, so it is done at the end of this frame rather than
-  // on a thread; the caller sees the same contract: poll `done`, and the scene replaces this one.
+  // The build itself takes a few milliseconds, so it is done at the end of the next frame rather
+  // than on a thread; the caller sees the same contract: poll `done`, and the scene replaces this
+  // one.
   pendingAsync_ = std::make_shared<SceneLoad>();
   pendingAsync_->name = std::string(name);
+  asyncFrame_ = frame_;
   return pendingAsync_;
 }
 
@@ -468,7 +470,8 @@ void Engine::FinishFrame() {
   pendingFree_.clear();
   doomed_.clear();
 
-  if (pendingAsync_) {
+  // A load in the background lets the frame that asked for it be shown (the title at launch).
+  if (pendingAsync_ && frame_ > asyncFrame_) {
     auto load = std::move(pendingAsync_);
     std::string error;
     if (ReplaceScene(load->name, &error)) {

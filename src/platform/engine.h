@@ -178,6 +178,7 @@ class Engine {
   bool quit_ = false;
   std::optional<std::string> pendingLoad_;
   std::shared_ptr<SceneLoad> pendingAsync_;
+  int64_t asyncFrame_ = 0;  // the frame that asked for the background load
   std::string lastLoadError_;
   std::vector<SceneObject*> pendingFree_;  // destroyed this frame, freed at its end
   std::vector<std::unique_ptr<SceneObject>> doomed_;

@@ -34,6 +34,9 @@ void DragCopy::Update() {
 }
 
 void DragCopy::OnDisable() {
+  // The screen went away under the copies: the one still held, and those released whose Wait
+  // just ended without acting, would otherwise stay there for the next visit.
+  if (newObj) engine().Destroy(*newObj);
   for (const engine::ObjRef& stranded : waiting_)
     if (stranded) engine().Destroy(*stranded);
   waiting_.clear();

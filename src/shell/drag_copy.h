@@ -46,7 +46,8 @@ class DragCopy : public engine::Script {
   bool enter = false;
   engine::RoutineHandle routine;  // kitchen members only
   // Released copies whose Wait has not acted yet. Hiding the screen ends a Wait without acting,
-  // which would strand its copy there, to touch the drop target again on the next visit.
+  // which would strand its copy there, to touch the drop target again on the next visit; so
+  // hiding destroys them, and the copy still held.
   std::vector<engine::ObjRef> waiting_;
 };
 

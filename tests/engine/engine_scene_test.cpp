@@ -128,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Engine, EngineSceneLoadFails,
 // A background load reads not done for the rest of the frame that asked, and done, with the new
 // scene current, once that frame has ended. A routine polling it in the new scene sees done; the
 // poller left in the old scene never runs again.
-TEST_F(EngineSceneLoad, AsyncLoadIsDoneAtTheEndOfTheFrame) {
+// The frame that asks for a background load is still shown whole; the new scene replaces it at
+// the end of the next frame, and only then does the handle read done.
+TEST_F(EngineSceneLoad, AsyncLoadIsDoneAtTheEndOfTheNextFrame) {
   static std::shared_ptr<const engine::SceneLoad> load;
   load.reset();
   auto done = [] { return std::string(load && load->done ? "done" : "not done"); };
@@ -163,6 +165,9 @@ TEST_F(EngineSceneLoad, AsyncLoadIsDoneAtTheEndOfTheFrame) {
   EXPECT_EQ(eng().sceneName(), "Test");
   Frames(1);
   ASSERT_TRUE(load);
+  EXPECT_FALSE(load->done);
+  EXPECT_EQ(eng().sceneName(), "Test");
+  Frames(1);
   EXPECT_TRUE(load->done);
   EXPECT_EQ(load->name, "Two");
   EXPECT_EQ(eng().sceneName(), "Two");
@@ -174,8 +179,9 @@ TEST_F(EngineSceneLoad, AsyncLoadIsDoneAtTheEndOfTheFrame) {
                            "f2 loader.polls not done",
                            "f2 later.sees not done",
                            "f2 loader.routine sees not done",
-                           "f3 two.Start",
-                           "f3 two.polls done",
+                           "f3 loader.polls not done",
+                           "f4 two.Start",
+                           "f4 two.polls done",
                        }));
   EXPECT_EQ(eng().pendingRoutines(), 0u);
   load.reset();

@@ -78,6 +78,16 @@ class Child {
     engine_.reset();  // before the device it speaks to
     runtime_ = std::make_unique<engine::HeadlessRuntime>();
     runtime_->RecordShowHide(false);
+    // Each fresh process on another device: phones, tablets, a desktop window.
+    struct Screen {
+      int w, h;
+      bool android;
+    };
+    static constexpr Screen kScreens[] = {
+        {1920, 1080, false}, {2400, 1080, true}, {1280, 800, true}, {2560, 1080, false}};
+    const Screen& screen = kScreens[report_.restarts % std::size(kScreens)];
+    runtime_->SetScreen(screen.w, screen.h);
+    runtime_->SetAndroid(screen.android);
     engine_ = std::make_unique<Engine>(*runtime_, game_.assets, *game_.scenes);
     engine_->SetObserver(runtime_.get());
     engine_->SetScriptCloner([this](std::string_view n) { return game_.registry.Create(n); });
@@ -91,6 +101,8 @@ class Child {
     replay_.open(replayFile_, std::ios::trunc);
     replay_ << "# Monkey inputs (seed " << options_.seed << "); replay: littlehouse --play FILE\n";
     recent_.clear();
+    Say("screen " + std::to_string(screen.w) + " " + std::to_string(screen.h));
+    Say(std::string("platform ") + (screen.android ? "android" : "desktop"));
     Say("seed " + std::to_string(seed));
     Say("start \"" + game_.launchScene() + "\"");
     std::string error;

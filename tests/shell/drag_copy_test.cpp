@@ -179,6 +179,22 @@ TEST_P(DragCopyTest, ACopyReleasedJustBeforeTheScreenIsLeftIsGoneOnTheNextVisit)
   EXPECT_TRUE(Copies().empty());
 }
 
+// Another finger taps the back button while the first still drags: the copy goes with the screen,
+// and the first finger's late release still ends the drag.
+TEST_P(DragCopyTest, ACopyStillHeldWhenTheScreenIsLeftGoesWithIt) {
+  Press(460, 540);
+  Move(800, 500);
+  engine::ObjRef copy = Copies()[0]->ref();
+  Screen().SetActive(false);
+  EXPECT_FALSE(copy);
+  Release(800, 500);
+  Screen().SetActive(true);
+  Frames(10);
+  EXPECT_TRUE(Copies().empty());
+  Press(460, 540);
+  EXPECT_EQ(Copies().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, DragCopyTest,
                          ::testing::Values(Case{"CakeDrag", "eggs", true},
                                            Case{"PancakeDrag", "flour", true},
