@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -21,7 +22,10 @@ constexpr double kToneSeconds = 0.15;
 
 // A short tone written by hand, so the test needs no game sounds.
 std::filesystem::path WriteTone() {
-  const auto path = std::filesystem::temp_directory_path() / "littlehouse_window_test_tone.wav";
+  // One file per process: CTest runs these tests side by side, and a tone half rewritten by
+  // another would not load.
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("littlehouse_window_test_tone_" + std::to_string(getpid()) + ".wav");
   const uint32_t rate = 44100, frames = uint32_t(rate * kToneSeconds), bytes = frames * 4;
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
