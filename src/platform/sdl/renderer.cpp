@@ -179,6 +179,11 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
 
 SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, bool svg, int bucket) {
   if (!sprite.emoji.empty()) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no colour-emoji font support: each glyph comes as a PNG the desktop
+    // build rendered from the same font at the same size (tools/web/emoji_png.cpp).
+    return IMG_Load(("/emoji/" + sprite.name + ".png").c_str());
+#endif
     if (!emojiFont_ && !emojiFailed_) {
       emojiFont_ = TTF_OpenFont(kEmojiFont, kEmojiPointSize);
       emojiFailed_ = !emojiFont_;

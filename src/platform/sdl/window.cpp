@@ -24,14 +24,24 @@
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <functional>
+
+#include "platform/sdl/web.h"
+#endif
 
 namespace engine {
 namespace {
 
 constexpr double kScreenshotStep = 1.0 / 60.0;
 constexpr double kLongestStep = 0.1;  // after a hitch, game time jumps at most this far
+#ifndef __EMSCRIPTEN__  // a page never waits: the browser calls the loop once per frame
 constexpr Uint32 kIdleWaitMs = 16;    // an unchanged scene wakes this often for its routines
 constexpr Uint32 kBackgroundWaitMs = 200;
+#endif
 
 class SdlDevice : public Device {
  public:
@@ -167,6 +177,9 @@ int RunWindow(GameData& data, const WindowOptions& options) {
 
   // A screenshot is a picture, not a performance: no sound card is touched for it.
   std::unique_ptr<WindowAudio> audio = screenshot ? SilentAudio() : OpenAudio();
+#ifdef __EMSCRIPTEN__
+  audio = web::TracedAudio(std::move(audio));
+#endif
   PointerInput input;
   SdlDevice device(*audio, input);
   std::optional<SceneRenderer> scene(std::in_place, renderer.get());
@@ -281,14 +294,20 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     }
   };
 
-  while (open && !engine.quitRequested()) {
+  // One pass of the main loop; false once the window should close.
+  auto iterate = [&]() -> bool {
     SDL_Event e;
+#ifdef __EMSCRIPTEN__
+    // The browser calls this once per animation frame, which paces it; a page never blocks.
+    int have = SDL_PollEvent(&e);
+#else
     int have = idle || background
                    ? SDL_WaitEventTimeout(&e, background ? kBackgroundWaitMs : kIdleWaitMs)
                    : SDL_PollEvent(&e);
+#endif
     for (; have && open; have = SDL_PollEvent(&e)) handle(e);
-    if (!open) break;
-    if (background) continue;
+    if (!open) return false;
+    if (background) return true;
 
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = std::min(kLongestStep, double(now - lastFrame) / ticksPerSecond);
@@ -306,21 +325,68 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     updateView(engine.sceneWidth(), engine.sceneHeight());  // a new scene may be wider
     const uint64_t signature = scene->Collect(engine, box);
     idle = !redraw && signature == shown;
-    if (idle) continue;
+    if (idle) return true;
     scene->Draw(box);
     SDL_RenderPresent(renderer.get());
     if (firstFrameFile) {
       if (*firstFrameFile) ReportFirstFrame(firstFrameFile);
       firstFrameFile = nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    web::FramePresented();
+#endif
     shown = signature;
     redraw = false;
+#ifndef __EMSCRIPTEN__
     // A present that returns at once did not wait for vsync (software renderers, some virtual
     // displays): never draw faster than the display shows.
     const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
     if (spent < framePeriod / 2) SDL_Delay(static_cast<Uint32>((framePeriod - spent) * 1000));
-  }
+#endif
+    return true;
+  };
+
+#ifdef __EMSCRIPTEN__
+  (void)framePeriod;  // the browser's animation frames pace drawing
+  // The browser owns the loop. The call below never returns: with simulate_infinite_loop it
+  // leaves RunWindow and main by a JavaScript exception that skips their destructors and keeps
+  // their stack frames, so everything above stays alive for the loop. That holds only while
+  // nothing between main and here catches exceptions: the web build compiles main.cpp and this
+  // file without exception support (tools/web/CMakeLists.txt).
+  static std::function<bool()> webLoop;
+  webLoop = [&] {
+    if (iterate() && !engine.quitRequested()) return true;
+    web::Detach();
+    web::GameQuit();
+    return false;
+  };
+  web::Attach(engine, data, [&](Vec2 p) {
+    // Scene pixels -> drawable pixels -> CSS pixels of the canvas (window points).
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer.get(), &pw, &ph);
+    SDL_GetWindowSize(window.get(), &ww, &wh);
+    const Rect r = box.ToWindow({p.x, p.y, 0, 0});
+    return Vec2{pw > 0 ? r.x * float(ww) / float(pw) : r.x,
+                ph > 0 ? r.y * float(wh) / float(ph) : r.y};
+  });
+  // A hidden tab is the browser's background: sound and game time stop at once (the loop itself
+  // no longer runs while hidden), and held fingers are lifted.
+  emscripten_set_visibilitychange_callback(
+      &setBackground, 0, [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
+        (*static_cast<decltype(setBackground)*>(user))(e->hidden != 0);
+        return 0;
+      });
+  emscripten_set_main_loop_arg(
+      [](void*) {
+        if (!webLoop()) emscripten_cancel_main_loop();
+      },
+      nullptr, 0, 1);
   return 0;
+#else
+  while (open && !engine.quitRequested())
+    if (!iterate()) break;
+  return 0;
+#endif
 }
 
 }  // namespace engine

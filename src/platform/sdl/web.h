@@ -1,0 +1,31 @@
+// The browser build's side of the window (compiled only with emscripten): what the page needs
+// from the running game, and what its tests read back (a trace of what a person would notice,
+// the state of a named object, scripted play on the packed assets).
+#pragma once
+
+#ifdef __EMSCRIPTEN__
+
+#include <functional>
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/game_data.h"
+#include "platform/sdl/sdl_audio.h"
+
+namespace engine::web {
+
+// Wraps the window's sound so every start and stop is traced too.
+std::unique_ptr<WindowAudio> TracedAudio(std::unique_ptr<WindowAudio> inner);
+
+// The running game, for the page's calls; `toPage` maps a scene point to CSS pixels of the
+// canvas. Detach before any of them goes away.
+void Attach(Engine& engine, GameData& data, std::function<Vec2(Vec2)> toPage);
+void Detach();
+
+// Tell the page (Module.onFirstFrame, once, and Module.onGameQuit, when it defined them).
+void FramePresented();
+void GameQuit();
+
+}  // namespace engine::web
+
+#endif

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Builds the game for the web into build-web/site (index.html, .js, .wasm, .data): static files any
+# file server can serve. The SDL libraries, FreeType and yaml-cpp are built for the web once, from
+# Debian's source packages, into build-web/deps and reused from there.
+#   tools/web/build.sh            deps when missing, then the game
+#   tools/web/build.sh --clean    everything from scratch (keeps the downloaded sources)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+ROOT="$PWD"
+OUT="$ROOT/build-web"
+DEPS="$OUT/deps"
+PREFIX="$DEPS/prefix"
+JOBS="$(nproc)"
+export NODE_PATH=/usr/share/nodejs  # emscripten's own JavaScript tools live among Debian's modules
+
+if [ "${1:-}" = "--clean" ]; then
+  rm -rf "$DEPS/build" "$PREFIX" "$OUT/game" "$OUT/host" "$OUT/site"
+fi
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+
+# --- Debian packages: the desktop toolchain (for the sounds and emoji pictures), emscripten, and
+# what unpacks source packages.
+tools/install-deps.sh
+WEB_PACKAGES=(emscripten dpkg-dev)
+missing=()
+for p in "${WEB_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# --- Source packages, fetched once from the same Debian archive the machine installs from.
+SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype yaml-cpp)
+mkdir -p "$DEPS/src"
+need_fetch=0
+for s in "${SOURCES[@]}"; do
+  [ -f "$DEPS/src/$s.dir" ] || need_fetch=1
+done
+if [ $need_fetch -eq 1 ]; then
+  if ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then
+    echo "Adding deb-src entries for the machine's Debian archive"
+    list=/etc/apt/sources.list.d/littlehouse-web-src.sources
+    if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
+      # deb822 files: the same entries, as source entries.
+      cat /etc/apt/sources.list.d/*.sources | sed -e 's/^Types:.*/Types: deb-src/' |
+        $SUDO tee "$list" >/dev/null
+    else
+      grep -h '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+        sed 's/^deb /deb-src /' | $SUDO tee /etc/apt/sources.list.d/littlehouse-web-src.list >/dev/null
+    fi
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  fi
+  for s in "${SOURCES[@]}"; do
+    [ -f "$DEPS/src/$s.dir" ] && continue
+    (cd "$DEPS/src" && apt-get source -q "$s" >"$s.log" 2>&1) || { cat "$DEPS/src/$s.log"; exit 1; }
+    # Remember which folder the package unpacked into (libsdl2-2.26.5+dfsg, yaml-cpp-0.7.0, ...).
+    dir="$(cd "$DEPS/src" && ls -d "$s"-[0-9]*/ 2>/dev/null | head -1 | sed 's#/$##')" || true
+    [ -n "$dir" ] || { echo "cannot find the unpacked $s"; exit 1; }
+    echo "$DEPS/src/$dir" >"$DEPS/src/$s.dir"
+  done
+fi
+src() { cat "$DEPS/src/$1.dir"; }
+
+# --- The libraries, built for the web once.
+WEBFLAGS="-O2 -fexceptions"
+cmake_web() {  # cmake_web NAME SOURCE_DIR [options...]
+  local name="$1" source="$2"
+  shift 2
+  local b="$DEPS/build/$name"
+  mkdir -p "$b"
+  echo "== $name: configure"
+  emcmake cmake -S "$source" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+    -DCMAKE_C_FLAGS="$WEBFLAGS" -DCMAKE_CXX_FLAGS="$WEBFLAGS" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_FIND_ROOT_PATH="$PREFIX" "$@" \
+    >"$b/configure.log" 2>&1 || { tail -40 "$b/configure.log"; return 1; }
+  echo "== $name: build"
+  emmake cmake --build "$b" -j"$JOBS" >"$b/build.log" 2>&1 || { tail -40 "$b/build.log"; return 1; }
+  cmake --install "$b" >"$b/install.log" 2>&1 || { tail -40 "$b/install.log"; return 1; }
+  touch "$DEPS/build/$name.done"
+}
+built() { [ -f "$DEPS/build/$1.done" ]; }
+
+SDL_LIB="$PREFIX/lib/libSDL2.a"
+SDL_INC="$PREFIX/include/SDL2"
+deps_start=$(date +%s)
+if ! built sdl2 || ! built freetype || ! built yaml-cpp; then
+  # SDL's configure is slow and mostly serial, so the other two build alongside it.
+  pids=()
+  built sdl2 || { cmake_web sdl2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+    -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF & pids+=($!); }
+  built freetype || { cmake_web freetype "$(src freetype)" -DBUILD_SHARED_LIBS=OFF \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON & pids+=($!); }
+  built yaml-cpp || { cmake_web yaml-cpp "$(src yaml-cpp)" -DBUILD_SHARED_LIBS=OFF \
+    -DYAML_BUILD_SHARED_LIBS=OFF -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
+    -DYAML_CPP_BUILD_CONTRIB=OFF & pids+=($!); }
+  for p in "${pids[@]}"; do wait "$p"; done
+fi
+SDL_OPTS=(-DSDL2_LIBRARY="$SDL_LIB" -DSDL2_INCLUDE_DIR="$SDL_INC" -DSDL2_DIR=/nonexistent)
+built sdl2-image || cmake_web sdl2-image "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=OFF \
+  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF "${SDL_OPTS[@]}"
+built sdl2-mixer || cmake_web sdl2-mixer "$(src libsdl2-mixer)" -DBUILD_SHARED_LIBS=OFF \
+  -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF \
+  -DSDL2MIXER_WAVE=ON "${SDL_OPTS[@]}"
+built sdl2-ttf || cmake_web sdl2-ttf "$(src libsdl2-ttf)" -DBUILD_SHARED_LIBS=OFF \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+  -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" \
+  "${SDL_OPTS[@]}"
+echo "deps: $(( $(date +%s) - deps_start ))s"
+
+# --- What the desktop tools make for the web build: the sounds (synth) and the emoji pictures.
+game_start=$(date +%s)
+HOST="$OUT/host"
+mkdir -p "$HOST"
+cmake -S tools/synth -B "$HOST/synth" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$HOST/synth" -j"$JOBS" >/dev/null
+SOUNDS="$OUT/sounds"
+if [ ! -f "$SOUNDS/click.wav" ] || [ "$HOST/synth/synth" -nt "$SOUNDS/click.wav" ]; then
+  rm -rf "$SOUNDS" && mkdir -p "$SOUNDS"
+  "$HOST/synth/synth" "$SOUNDS" >/dev/null
+fi
+EMOJI_TOOL="$HOST/emoji_png"
+if [ ! -x "$EMOJI_TOOL" ] || [ tools/web/emoji_png.cpp -nt "$EMOJI_TOOL" ] ||
+   [ src/platform/assets.cpp -nt "$EMOJI_TOOL" ]; then
+  # shellcheck disable=SC2046
+  g++ -std=c++20 -O1 -Isrc tools/web/emoji_png.cpp src/platform/assets.cpp -o "$EMOJI_TOOL" \
+    $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_image yaml-cpp)
+fi
+EMOJI="$OUT/emoji"
+rm -rf "$EMOJI"
+"$EMOJI_TOOL" assets/sprites "$EMOJI"
+
+# --- The game.
+echo "== game"
+emcmake cmake -S tools/web -B "$OUT/game" -DCMAKE_BUILD_TYPE=Release -DLH_DEPS="$PREFIX" \
+  -DLH_SOUNDS="$SOUNDS" -DLH_EMOJI="$EMOJI" >"$OUT/game-configure.log" 2>&1 ||
+  { tail -30 "$OUT/game-configure.log"; exit 1; }
+cmake --build "$OUT/game" -j"$JOBS"
+
+SITE="$OUT/site"
+rm -rf "$SITE" && mkdir -p "$SITE"
+cp "$OUT/game"/index.{html,js,wasm,data} "$SITE"/
+echo "game: $(( $(date +%s) - game_start ))s"
+echo "site: $SITE ($(du -sh "$SITE" | cut -f1))"

@@ -1,0 +1,301 @@
+// Browser test of the web build: serves build-web/site on 127.0.0.1, opens it in headless Debian
+// Chromium as a touch tablet (1280x800 landscape), plays into the kitchen by touch, drags one
+// ingredient into the bowl, and checks by the game's own trace and a screenshot that it counted;
+// then runs every scripted-play file of tests/play inside the page on the packed assets.
+//   node web/test/browser.test.js [SITE_DIR]     (tools/web/test.sh runs it)
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const SITE = path.resolve(process.argv[2] || path.join(ROOT, 'build-web', 'site'));
+const PLAYS = path.join(ROOT, 'tests', 'play');
+const OUT = path.join(ROOT, 'build-web', 'test');
+
+// The scene paths the test touches, in one place: adjust here when the scenes change.
+const PATHS = {
+  hubScene: 'House Scene2',
+  menuPlay: 'Hub/MainMenu/Panel/FirstButton',  // the menu the game opens with: play
+  menu: 'Hub/MainMenu',
+  kitchenButton: 'Hub/KitchenButton',
+  kitchenScene: 'Kitchen Scene',
+  kitchenScreen: 'Kitchen/KitchenScreen',
+  cakeEntry: 'Kitchen/KitchenScreen/CakeEntry',
+  cakeScreen: 'Kitchen/CakeScreen',
+  ingredient: 'Kitchen/CakeScreen/Sugar',
+  bowl: 'Kitchen/CakeScreen/Bowl',
+  counted: 'Kitchen/CakeScreen/Effect',  // shown when an ingredient lands in the bowl
+  countedSound: 'boom',
+  tapSound: 'click',
+};
+const VIEWPORT = { width: 1280, height: 800 };
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? `\n     ${detail}` : ''}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+// --- A tiny static file server: exactly what any static host would do with the folder.
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png',
+};
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, url === '/' ? 'index.html' : url);
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end('not found');
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- PNG decoding (8-bit RGB or RGBA, not interlaced: what Chromium writes), with Node's zlib.
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('unexpected PNG format');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (!channels) throw new Error(`PNG colour type ${data[9]}`);
+    } else if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, px = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? px[y * stride + x - channels] : 0;
+      const b = y > 0 ? px[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? px[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (f === 1) v += a;
+      else if (f === 2) v += b;
+      else if (f === 3) v += (a + b) >> 1;
+      else if (f === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      px[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, channels, px };
+}
+// Distinct colours on a grid of samples, and the share of the most common one.
+function colourStats(png) {
+  const counts = new Map();
+  let n = 0;
+  for (let y = 0; y < png.height; y += 8)
+    for (let x = 0; x < png.width; x += 8) {
+      const i = (y * png.width + x) * png.channels;
+      const key = (png.px[i] >> 3) << 10 | (png.px[i + 1] >> 3) << 5 | png.px[i + 2] >> 3;
+      counts.set(key, (counts.get(key) || 0) + 1);
+      n++;
+    }
+  return { distinct: counts.size, top: Math.max(...counts.values()) / n };
+}
+function differs(a, b) {
+  let changed = 0;
+  for (let i = 0; i < a.px.length; i += 97) if (Math.abs(a.px[i] - b.px[i]) > 16) changed++;
+  return changed / (a.px.length / 97);
+}
+
+function chromiumPath() {
+  for (const p of ['/usr/lib/chromium/chromium'])
+    if (fs.existsSync(p)) return p;
+  return execFileSync('which', ['chromium']).toString().trim();
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(SITE, 'index.html'))) {
+    console.error(`no web build at ${SITE}: run tools/web/build.sh`);
+    process.exit(2);
+  }
+  fs.mkdirSync(OUT, { recursive: true });
+  const server = await serve(SITE);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  try {
+    await run(browser, url);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(failures ? `${failures} failed` : 'all passed');
+  process.exit(failures ? 1 : 0);
+}
+
+async function run(browser, url) {
+  const context = await browser.newContext({
+    viewport: VIEWPORT, screen: VIEWPORT, hasTouch: true, isMobile: true, deviceScaleFactor: 2,
+  });
+  const page = await context.newPage();
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`));
+
+  const call = (name, ret, types, args) =>
+    page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
+  const object = async (p) => JSON.parse(await call('lh_object', 'string', ['string'], [p]));
+  const scene = async () => JSON.parse(await call('lh_scene', 'string', [], []));
+  const trace = async (after = 0) =>
+    (await call('lh_trace', 'string', ['number'], [after])).split('\n').filter(Boolean)
+      .map((l) => { const [n, t, kind, ...what] = l.split(' '); return { n: +n, t: +t, kind, what: what.join(' ') }; });
+  const lastLine = async () => { const t = await trace(); return t.length ? t[t.length - 1].n : 0; };
+  async function waitFor(what, fn, ms = 15000) {
+    const end = Date.now() + ms;
+    let v;
+    while (Date.now() < end) {
+      if ((v = await fn())) return v;
+      await page.waitForTimeout(50);
+    }
+    check(false, what, `not within ${ms} ms\n     ${consoleLines.slice(-10).join('\n     ')}`);
+    throw new Error(`gave up: ${what}`);
+  }
+  const centre = (o) => ({ x: o.page.x + o.page.w / 2, y: o.page.y + o.page.h / 2 });
+  const tap = async (p) => {
+    const o = await waitFor(`${p} is shown`, async () => { const o = await object(p); return o.shown && o; });
+    const c = centre(o);
+    await page.touchscreen.tap(c.x, c.y);
+  };
+  const screenshot = async (name) => {
+    const buf = await page.screenshot();
+    fs.writeFileSync(path.join(OUT, name), buf);
+    return decodePng(buf);
+  };
+
+  // Load to the first drawn frame.
+  const t0 = Date.now();
+  await page.goto(url);
+  const firstFrame = await waitFor('a first frame is drawn', () =>
+    page.evaluate(() => window.littleHouse && littleHouse.firstFrame), 60000);
+  console.log(`first frame drawn ${firstFrame.toFixed(0)} ms after navigation (${Date.now() - t0} ms wall)`);
+  const style = await page.evaluate(() => {
+    const c = document.getElementById('canvas'), s = getComputedStyle(c), r = c.getBoundingClientRect();
+    return { touch: s.touchAction, select: s.userSelect, w: r.width, h: r.height, cw: c.width, ch: c.height };
+  });
+  check(style.touch === 'none', 'the canvas takes no browser touch gestures', JSON.stringify(style));
+  check(style.w === VIEWPORT.width && style.h === VIEWPORT.height,
+    'the canvas fills the page', JSON.stringify(style));
+  check(style.cw === VIEWPORT.width * 2 && style.ch === VIEWPORT.height * 2,
+    'the canvas draws at the screen\'s own pixel density', JSON.stringify(style));
+
+  await waitFor(`the hub (${PATHS.hubScene}) opens`, async () => (await scene()).scene === PATHS.hubScene, 30000);
+  const hub = await screenshot('hub.png');
+  const hubStats = colourStats(hub);
+  check(hubStats.distinct > 40 && hubStats.top < 0.6, 'the hub is drawn (not blank)', JSON.stringify(hubStats));
+
+  // First tap: the menu's play button; it also brings sound and full screen.
+  let mark = await lastLine();
+  await tap(PATHS.menuPlay);
+  await waitFor('the menu closes after a tap', async () => !(await object(PATHS.menu)).shown);
+  let heard = await trace(mark);
+  check(heard.filter((e) => e.kind === 'sound' && e.what === PATHS.tapSound).length === 1,
+    'one tap is one click (no mouse copy of the touch)', JSON.stringify(heard));
+  const after = await page.evaluate(() => ({
+    audio: Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state,
+    fullscreen: !!document.fullscreenElement,
+  }));
+  check(after.audio === 'running', 'sound runs after the first tap', JSON.stringify(after));
+  check(after.fullscreen, 'the first tap goes full screen', JSON.stringify(after));
+
+  await tap(PATHS.kitchenButton);
+  await waitFor('the kitchen opens', async () => (await scene()).scene === PATHS.kitchenScene, 30000);
+  await waitFor('the kitchen screen is shown', async () => (await object(PATHS.kitchenScreen)).shown);
+  await page.waitForTimeout(500);
+  const kitchen = await screenshot('kitchen.png');
+  await tap(PATHS.cakeEntry);
+  await waitFor('the cake screen opens', async () => (await object(PATHS.cakeScreen)).shown);
+  await page.waitForTimeout(1500);  // the recipe card settles
+  const cakeBefore = await screenshot('cake-before.png');
+  check(differs(kitchen, cakeBefore) > 0.05, 'the screen changes from the kitchen to the cake');
+
+  // Drag the ingredient into the bowl by touch: touchStart, moves frame by frame, touchEnd.
+  const from = centre(await object(PATHS.ingredient)), to = centre(await object(PATHS.bowl));
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1, radiusX: 5, radiusY: 5, force: 1 }] : [],
+  });
+  mark = await lastLine();
+  await touch('touchStart', from);
+  await page.waitForTimeout(50);
+  for (let i = 1; i <= 15; i++) {
+    await touch('touchMove', { x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15 });
+    await page.waitForTimeout(33);
+  }
+  await page.waitForTimeout(100);
+  await touch('touchEnd', null);
+  await waitFor('the ingredient counts (its sound)', async () =>
+    (await trace(mark)).some((e) => e.kind === 'sound' && e.what === PATHS.countedSound), 5000).catch(() => {});
+  heard = await trace(mark);
+  check(heard.filter((e) => e.kind === 'sound' && e.what === PATHS.countedSound).length === 1,
+    `the ingredient dragged into the bowl counts once (${PATHS.countedSound})`, JSON.stringify(heard));
+  check(heard.some((e) => e.kind === 'show' && e.what === PATHS.counted), `${PATHS.counted} is shown`,
+    JSON.stringify(heard));
+  const cakeAfter = await screenshot('cake-after.png');
+  const cakeStats = colourStats(cakeAfter);
+  check(cakeStats.distinct > 40 && cakeStats.top < 0.6, 'the cake screen is drawn (not blank)',
+    JSON.stringify(cakeStats));
+  check(differs(cakeBefore, cakeAfter) > 0.002, 'the picture changes when the ingredient lands');
+
+  // A hidden tab is the background: sound pauses and game time stops until it is shown again.
+  mark = await lastLine();
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = (await scene()).time;
+  await page.waitForTimeout(500);
+  const stillAt = (await scene()).time;
+  await setHidden(false);
+  await page.waitForTimeout(300);
+  const backAt = (await scene()).time;
+  heard = await trace(mark);
+  check(heard.some((e) => e.kind === 'pause') && heard.some((e) => e.kind === 'resume'),
+    'a hidden tab pauses sound and showing it resumes', JSON.stringify(heard));
+  check(stillAt === hiddenAt && backAt > stillAt, 'no game time passes while the tab is hidden',
+    `${hiddenAt} ${stillAt} ${backAt}`);
+
+  // Every scripted-play file, in the page, on the packed scenes and assets.
+  for (const file of fs.readdirSync(PLAYS).filter((f) => f.endsWith('.play')).sort()) {
+    const text = fs.readFileSync(path.join(PLAYS, file), 'utf8');
+    const started = Date.now();
+    const reply = await call('lh_run_play', 'string', ['string', 'string', 'number'], [text, file, 0]);
+    const status = parseInt(reply, 10), output = reply.slice(reply.indexOf('\n') + 1);
+    check(status === 0, `scripted play ${file} in the page (${Date.now() - started} ms)`,
+      `status ${status}\n${output}`);
+  }
+  const errors = await page.evaluate(() => littleHouse.errors);
+  check(errors.length === 0, 'no errors on the page', errors.join('\n'));
+  fs.writeFileSync(path.join(OUT, 'console.log'), consoleLines.join('\n') + '\n');
+  await context.close();
+}
+
+main().catch((e) => {
+  console.error(e && e.stack || e);
+  process.exit(1);
+});
