@@ -65,9 +65,52 @@ struct Moment {
   std::function<void(Session&)> setUp;
 };
 
+void Press(Session& s, const std::string& path) {
+  const engine::Rect r = s.Find(path)->WorldRect();
+  s.runtime.Press(r.x + r.w / 2, r.y + r.h / 2);
+  s.Frames(1);
+}
+void MoveTo(Session& s, float x, float y) {
+  s.runtime.Move(x, y);
+  s.Frames(1);
+}
+
 const std::vector<Moment>& Moments() {
   static const std::vector<Moment> moments = {
       {"hub", "House Scene", [](Session& s) { s.Frames(60); }},
+      // An egg held under the finger over the cake screen, two ingredients already in the bowl.
+      {"cake_mid_drag", "Kitchen Scene",
+       [](Session& s) {
+         s.Tap("Kitchen/KitchenScreen/CakeEntry");
+         for (const char* thing : {"Kitchen/CakeScreen/Milk", "Kitchen/CakeScreen/Salt"}) {
+           Press(s, thing);
+           const engine::Rect bowl = s.Find("Kitchen/CakeScreen/Bowl")->WorldRect();
+           MoveTo(s, bowl.x + bowl.w / 2, bowl.y + bowl.h / 2);
+           s.runtime.Release(bowl.x + bowl.w / 2, bowl.y + bowl.h / 2);
+           s.Frames(10);
+         }
+         Press(s, "Kitchen/CakeScreen/Eggs");
+         MoveTo(s, 700, 300);
+       }},
+      // Every loose thing still lying about, the panel blinking.
+      {"living_room_all_items", "Living Room Scene 1", [](Session& s) { s.Frames(60 * 6); }},
+      // The closet hunt with the popup up and, after a find, the clap overlay.
+      {"closet_popup_and_overlay", "Room Scene",
+       [](Session& s) {
+         s.Tap("RoomCanvas/ClosetButton");
+         s.Frames(70);  // the popup shows the first target
+         const engine::SceneObject* img = s.Find("ClosetCanvas/Popup/CollectibleImg");
+         for (auto& c : s.Find("ClosetCanvas")->children())
+           if (c->activeInHierarchy() && c.get() != img && c->image && img->image &&
+               c->image->sprite == img->image->sprite && c->button) {
+             s.Tap(c->Path());
+             break;
+           }
+         s.runtime.Press(100, 1000);  // a wrong tap brings the popup back over the overlay
+         s.Frames(3);
+         s.runtime.Release(100, 1000);
+         s.Frames(1);
+       }},
   };
   return moments;
 }
@@ -75,7 +118,8 @@ const std::vector<Moment>& Moments() {
 void Frame(benchmark::State& state, const Moment& m) {
   Session s(m.scene);
   m.setUp(s);
-  s.Frames(30);  // let the first-frame work settle
+  s.Frames(2);  // let the set-up's own work settle
+  // Each iteration is one frame; the held pointer keeps a drag going throughout.
   const uint64_t before = bench::Allocations();
   int64_t frames = 0;
   for (auto _ : state) {

@@ -71,7 +71,10 @@ class SceneBuilder {
   static std::string Where(const std::string& file, const YAML::Node& node,
                            const std::string& path) {
     std::string s = file;
-    if (node.IsDefined() && node.Mark().line >= 0) s += ":" + std::to_string(node.Mark().line + 1);
+    if (node.IsDefined() && node.Mark().line >= 0) {
+      s += ':';
+      s += std::to_string(node.Mark().line + 1);
+    }
     s += ": ";
     if (!path.empty()) s += path + ": ";
     return s;
