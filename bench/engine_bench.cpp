@@ -2,9 +2,13 @@
 // Run: cmake -S . -B build -DLITTLEHOUSE_BENCH=ON && cmake --build build --target bench_engine
 //      && build/bench/bench_engine
 #include <benchmark/benchmark.h>
+#ifdef LITTLEHOUSE_WINDOW
+#include <SDL_image.h>
+#endif
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "counting_allocator.h"
@@ -139,6 +143,28 @@ void LoadScene(benchmark::State& state, const std::string& scene) {
   }
 }
 
+#ifdef LITTLEHOUSE_WINDOW
+// The same, with every picture the scene shows decoded as the window would on its first frame
+// (SVGs rasterized at their native size; emoji glyphs are the font's and not counted here).
+void LoadSceneWithPictures(benchmark::State& state, const std::string& scene) {
+  Session s(scene);
+  for (auto _ : state) {
+    std::string error;
+    if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
+    std::set<const engine::Sprite*> seen;
+    auto visit = [&](auto& self, const engine::SceneObject& o) -> void {
+      if (o.image && o.image->sprite && !o.image->sprite->file.empty() &&
+          seen.insert(o.image->sprite).second) {
+        if (SDL_Surface* surface = IMG_Load(o.image->sprite->file.c_str())) SDL_FreeSurface(surface);
+        else state.SkipWithError(IMG_GetError());
+      }
+      for (auto& c : o.children()) self(self, *c);
+    };
+    visit(visit, s.engine->root());
+  }
+}
+#endif
+
 void FindWithTag(benchmark::State& state) {
   Session s("House Scene");
   for (auto _ : state) benchmark::DoNotOptimize(s.engine->FindWithTag("no such tag"));
@@ -163,6 +189,12 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(("LoadScene/" + scene).c_str(),
                                  [scene](benchmark::State& st) { LoadScene(st, scene); })
         ->Unit(benchmark::kMillisecond);
+#ifdef LITTLEHOUSE_WINDOW
+  for (const std::string& scene : Game().scenes->sceneNames())
+    benchmark::RegisterBenchmark(("LoadSceneWithPictures/" + scene).c_str(),
+                                 [scene](benchmark::State& st) { LoadSceneWithPictures(st, scene); })
+        ->Unit(benchmark::kMillisecond);
+#endif
   benchmark::RegisterBenchmark("FindWithTag/miss", FindWithTag);
   benchmark::RegisterBenchmark("DuplicateDestroy/menu", DuplicateDestroy);
   return true;
