@@ -289,6 +289,11 @@ async function run(browser, url) {
     check(status === 0, `scripted play ${file} in the page (${Date.now() - started} ms)`,
       `status ${status}\n${output}`);
   }
+  // A failing expectation is reported, not swallowed (exceptions are caught in the web build).
+  const failing = await call('lh_run_play', 'string', ['string', 'string', 'number'],
+    ['start "House Scene"\nexpect scene "No Such Scene"\n', 'failing.play', 0]);
+  check(parseInt(failing, 10) === 1 && /failing\.play/.test(failing) && /No Such Scene/.test(failing),
+    'a failing scripted play in the page says where and what', failing);
   const errors = await page.evaluate(() => littleHouse.errors);
   check(errors.length === 0, 'no errors on the page', errors.join('\n'));
   fs.writeFileSync(path.join(OUT, 'console.log'), consoleLines.join('\n') + '\n');
