@@ -215,6 +215,8 @@ int RunWindow(GameData& data, const WindowOptions& options) {
       SDL_PumpEvents();
       SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
       updateView(engine.sceneWidth(), engine.sceneHeight());
+      // With --autoplay, a picture of the game N frames into playing itself.
+      if (autopilot && !autopilot->BeforeFrame(engine, device.injected())) autopilot.reset();
       engine.Step(kScreenshotStep);
     }
     updateView(engine.sceneWidth(), engine.sceneHeight());
