@@ -20,6 +20,7 @@ const OUT = path.join(ROOT, 'build-web', 'test');
 const PATHS = {
   hubScene: 'House Scene2',
   menuPlay: 'Hub/MainMenu/Panel/FirstButton',  // the menu the game opens with: play
+  menuExit: 'Hub/MainMenu/Panel/ExitButton',
   menu: 'Hub/MainMenu',
   kitchenButton: 'Hub/KitchenButton',
   kitchenScene: 'Kitchen Scene',
@@ -139,6 +140,7 @@ async function main() {
   });
   try {
     await run(browser, url);
+    await exitAndAgain(browser, url);
   } finally {
     await browser.close();
     server.close();
@@ -297,6 +299,35 @@ async function run(browser, url) {
   const errors = await page.evaluate(() => littleHouse.errors);
   check(errors.length === 0, 'no errors on the page', errors.join('\n'));
   fs.writeFileSync(path.join(OUT, 'console.log'), consoleLines.join('\n') + '\n');
+  await context.close();
+}
+
+// The menu's exit: a page cannot close itself, so the game stops and a tap plays again.
+async function exitAndAgain(browser, url) {
+  const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(url);
+  const call = (name, ret, types, args) =>
+    page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
+  let exit = null;
+  for (let i = 0; i < 300 && !(exit && exit.shown); i++) {
+    await page.waitForTimeout(50);
+    exit = await page.evaluate(() => window.Module && Module.calledRun || null) &&
+      JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuExit]));
+  }
+  if (!check(exit && exit.shown, 'the menu with its exit button opens')) return context.close();
+  await page.touchscreen.tap(exit.page.x + exit.page.w / 2, exit.page.y + exit.page.h / 2);
+  const again = await page.waitForSelector('#again:not([hidden])', { timeout: 5000 }).catch(() => null);
+  const scene = JSON.parse(await call('lh_scene', 'string', [], []));
+  check(again && !scene.running, 'exit stops the game and offers to play again', JSON.stringify(scene));
+  if (again) {
+    const reloaded = page.waitForNavigation({ timeout: 10000 }).then(() => true, () => false);
+    await page.touchscreen.tap(VIEWPORT.width / 2, VIEWPORT.height / 2);
+    check(await reloaded, 'the tap after exit reloads the page');
+    const back = await page.waitForFunction(() => window.littleHouse && littleHouse.firstFrame,
+      null, { timeout: 30000 }).catch(() => null);
+    check(!!back, 'a tap after exit starts the game again');
+  }
   await context.close();
 }
 
