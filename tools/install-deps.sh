@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test, when any is missing.
 # The one list of packages; both set-up commands call this script.
+#   tools/install-deps.sh        the desktop game and its tests
+#   tools/install-deps.sh web    and the web build and its browser test
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +13,14 @@ PACKAGES=(
   xvfb xauth
   clang libclang-rt-14-dev
 )
+
+# The web build: emscripten, what unpacks Debian's source packages, and the browser that tests it.
+WEB_PACKAGES=(emscripten dpkg-dev chromium)
+if [ "${1:-}" = "web" ]; then
+  PACKAGES+=("${WEB_PACKAGES[@]}")
+  # Node.js may come from elsewhere than Debian; only when it is absent is Debian's installed.
+  command -v node >/dev/null || PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

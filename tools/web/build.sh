@@ -21,18 +21,8 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 # --- Debian packages: the desktop toolchain (for the sounds and emoji pictures), emscripten, and
-# what unpacks source packages.
-tools/install-deps.sh
-WEB_PACKAGES=(emscripten dpkg-dev)
-missing=()
-for p in "${WEB_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# what unpacks source packages; the one list is in tools/install-deps.sh.
+tools/install-deps.sh web
 
 # --- Source packages, fetched once from the same Debian archive the machine installs from.
 SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype yaml-cpp)

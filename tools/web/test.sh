@@ -10,20 +10,8 @@ if [ "${1:-}" = "--build" ] || [ ! -f build-web/site/index.html ]; then
   tools/web/build.sh
 fi
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-missing=()
-for p in chromium nodejs npm; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-# Node and npm may come from elsewhere than Debian; only what is absent is installed.
-command -v node >/dev/null && missing=("${missing[@]/nodejs/}") && missing=("${missing[@]/npm/}")
-missing=($(printf '%s\n' "${missing[@]}" | grep -v '^$' || true))
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# Chromium and Node.js, from the one list in tools/install-deps.sh.
+tools/install-deps.sh web
 
 # Playwright must never fetch a browser of its own: it drives the chromium on PATH.
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
