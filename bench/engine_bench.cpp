@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 #ifdef LITTLEHOUSE_WINDOW
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #endif
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -16,6 +18,10 @@
 #include "platform/engine.h"
 #include "platform/game_data.h"
 #include "platform/headless/headless.h"
+#ifdef LITTLEHOUSE_WINDOW
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/renderer.h"
+#endif
 
 namespace {
 
@@ -24,6 +30,9 @@ engine::GameData& Game() {
     auto* d = new engine::GameData;
     d->assetsDir = LITTLEHOUSE_ASSETS_DIR;
     d->soundsDir = LITTLEHOUSE_SOUNDS_DIR;
+#ifdef LITTLEHOUSE_PICTURES_DIR
+    d->picturesDir = LITTLEHOUSE_PICTURES_DIR;
+#endif
     game::RegisterScripts(d->registry);
     std::string error;
     if (!d->Load(&error)) {
@@ -144,10 +153,12 @@ void LoadScene(benchmark::State& state, const std::string& scene) {
 }
 
 #ifdef LITTLEHOUSE_WINDOW
-// The same, with every picture the scene shows decoded as the window would on its first frame
-// (SVGs rasterized at their native size; emoji glyphs are the font's and not counted here).
+// The same, with every picture the scene's objects name decoded at its native size: an SVG's
+// pre-rendered PNG when the build made one, else the SVG rasterized (emoji glyphs are the font's
+// and not counted here).
 void LoadSceneWithPictures(benchmark::State& state, const std::string& scene) {
   Session s(scene);
+  const std::filesystem::path& pictures = Game().picturesDir;
   for (auto _ : state) {
     std::string error;
     if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
@@ -155,13 +166,47 @@ void LoadSceneWithPictures(benchmark::State& state, const std::string& scene) {
     auto visit = [&](auto& self, const engine::SceneObject& o) -> void {
       if (o.image && o.image->sprite && !o.image->sprite->file.empty() &&
           seen.insert(o.image->sprite).second) {
-        if (SDL_Surface* surface = IMG_Load(o.image->sprite->file.c_str())) SDL_FreeSurface(surface);
-        else state.SkipWithError(IMG_GetError());
+        const engine::Sprite& sprite = *o.image->sprite;
+        std::filesystem::path file = sprite.file;
+        if (!pictures.empty() && file.extension() == ".svg" &&
+            std::filesystem::exists(pictures / (sprite.name + ".png")))
+          file = pictures / (sprite.name + ".png");
+        if (SDL_Surface* surface = IMG_Load(file.c_str()))
+          SDL_FreeSurface(surface);
+        else
+          state.SkipWithError(IMG_GetError());
       }
       for (auto& c : o.children()) self(self, *c);
     };
     visit(visit, s.engine->root());
   }
+}
+
+// The window's first frame of a scene with nothing cached, the longest a scene switch can take to
+// show: the scene built, then drawn by the window's renderer into a 1280x720 software canvas
+// (pictures decoded at the size shown, glyphs and text rendered). `svg`: without the pre-rendered
+// pictures, as before the build made them.
+void FirstFrame(benchmark::State& state, const std::string& scene, bool svg) {
+  static const bool sdl = [] {
+    SDL_Init(0);
+    IMG_Init(IMG_INIT_PNG);
+    return TTF_Init() == 0;
+  }();
+  if (!sdl) state.SkipWithError("SDL_ttf does not start");
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
+  Session s(scene);
+  const engine::Letterbox box =
+      engine::Letterbox::Fit(s.engine->sceneWidth(), s.engine->sceneHeight(), 1280, 720);
+  for (auto _ : state) {
+    engine::SceneRenderer draw(renderer, svg ? std::filesystem::path() : Game().picturesDir);
+    std::string error;
+    if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
+    draw.Collect(*s.engine, box);
+    draw.Draw(box);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(canvas);
 }
 #endif
 
@@ -186,14 +231,21 @@ const bool registered = [] {
     benchmark::RegisterBenchmark((std::string("Frame/") + m.name).c_str(),
                                  [&m](benchmark::State& st) { Frame(st, m); });
   for (const std::string& scene : Game().scenes->sceneNames())
-    benchmark::RegisterBenchmark(("LoadScene/" + scene).c_str(),
-                                 [scene](benchmark::State& st) { LoadScene(st, scene); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LoadScene/" + scene).c_str(), [scene](benchmark::State& st) {
+      LoadScene(st, scene);
+    })->Unit(benchmark::kMillisecond);
 #ifdef LITTLEHOUSE_WINDOW
   for (const std::string& scene : Game().scenes->sceneNames())
-    benchmark::RegisterBenchmark(("LoadSceneWithPictures/" + scene).c_str(),
-                                 [scene](benchmark::State& st) { LoadSceneWithPictures(st, scene); })
+    benchmark::RegisterBenchmark(
+        ("LoadSceneWithPictures/" + scene).c_str(),
+        [scene](benchmark::State& st) { LoadSceneWithPictures(st, scene); })
         ->Unit(benchmark::kMillisecond);
+  for (const bool svg : {false, true})
+    for (const std::string& scene : Game().scenes->sceneNames())
+      benchmark::RegisterBenchmark(
+          ((svg ? "FirstFrameFromSvg/" : "FirstFrame/") + scene).c_str(),
+          [scene, svg](benchmark::State& st) { FirstFrame(st, scene, svg); })
+          ->Unit(benchmark::kMillisecond);
 #endif
   benchmark::RegisterBenchmark("FindWithTag/miss", FindWithTag);
   benchmark::RegisterBenchmark("DuplicateDestroy/menu", DuplicateDestroy);

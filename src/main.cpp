@@ -24,7 +24,8 @@ int Usage() {
                "                   [--screenshot FILE --frames N]\n"
                "       littlehouse --play FILE [--trace]\n"
                "       littlehouse --headless --autoplay [--trace]\n"
-               "       (--assets DIR and --sounds DIR point at other game data)\n";
+               "       (--assets DIR, --sounds DIR and --pictures DIR point at other game\n"
+               "       data; --pictures \"\" rasterizes every SVG at run time)\n";
   return 2;
 }
 
@@ -34,8 +35,11 @@ int main(int argc, char** argv) {
   engine::GameData data;
   data.assetsDir = LITTLEHOUSE_ASSETS_DIR;
   data.soundsDir = LITTLEHOUSE_SOUNDS_DIR;
+#ifdef LITTLEHOUSE_PICTURES_DIR
+  data.picturesDir = LITTLEHOUSE_PICTURES_DIR;
+#endif
   std::string playFile;
-  bool headless = false, autoplay = false;
+  bool headless = false, autoplay = false, picturesGiven = false;
   engine::PlayOptions play;
 #ifdef LITTLEHOUSE_WINDOW
   engine::WindowOptions window;
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
     else if (a == "--autoplay") autoplay = true;
     else if (a == "--assets") data.assetsDir = value();
     else if (a == "--sounds") data.soundsDir = value();
+    else if (a == "--pictures") data.picturesDir = value(), picturesGiven = true;
 #ifdef LITTLEHOUSE_WINDOW
     else if (a == "--fullscreen") window.fullscreen = true;
     else if (a == "--screenshot") window.screenshot = value();
@@ -64,6 +69,8 @@ int main(int argc, char** argv) {
     else return Usage();
   }
 
+  // The build's pictures are renderings of the game's own SVGs, not of other assets.
+  if (data.assetsDir != LITTLEHOUSE_ASSETS_DIR && !picturesGiven) data.picturesDir.clear();
   game::RegisterScripts(data.registry);
   std::string error;
   if (!data.Load(&error)) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <string_view>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -24,8 +25,10 @@ constexpr SDL_Color kSceneGround{255, 249, 238, 255};  // under the scene's own 
 // pop-in from nothing does not parse the file again at every step.
 constexpr float kStepsPerOctave = 4;
 constexpr float kSmallestBucket = -3 * kStepsPerOctave;
-// Textures not drawn for this many drawn frames are freed (a scene left long ago).
+// Textures not drawn for this many drawn frames are freed (pictures a scene no longer shows).
 constexpr uint64_t kForgetAfterFrames = 1800;
+
+namespace fs = std::filesystem;
 
 uint64_t ObjectKey(const SceneObject& o) {
   const ObjectTable::Id id = o.ref().id();
@@ -50,9 +53,45 @@ bool IsSvg(const Sprite& s) {
   return ext == ".svg";
 }
 
+// The build's PNG of an SVG sprite, if it is there and not older than the SVG.
+std::string PreRendered(const fs::path& dir, const Sprite& s) {
+  if (dir.empty()) return {};
+  std::error_code ec;
+  const fs::path png = dir / (s.name + ".png");
+  const fs::file_time_type made = fs::last_write_time(png, ec);
+  if (ec) return {};
+  const fs::file_time_type drawn = fs::last_write_time(s.file, ec);
+  if (ec || made < drawn) return {};
+  return png.string();
+}
+
+// The picture made smaller on the CPU, by halving and then one bilinear step, so that a texture
+// costs only the pixels shown; consumes `s`.
+SDL_Surface* ShrunkTo(SDL_Surface* s, int w, int h) {
+  if (!s || (s->w == w && s->h == h)) return s;
+  if (s->format->BytesPerPixel != 4) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!(s = c)) return nullptr;
+  }
+  while (s && (s->w != w || s->h != h)) {
+    // Each step at most halves, so the bilinear filter reads every source pixel.
+    const int sw = std::max(w, (s->w + 1) / 2), sh = std::max(h, (s->h + 1) / 2);
+    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, s->format->format);
+    if (d && SDL_SoftStretchLinear(s, nullptr, d, nullptr) != 0) {
+      SDL_FreeSurface(d);
+      d = nullptr;
+    }
+    SDL_FreeSurface(s);
+    s = d;
+  }
+  return s;
+}
+
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path picturesDir)
+    : renderer_(renderer), picturesDir_(std::move(picturesDir)) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
     maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
@@ -67,8 +106,18 @@ SceneRenderer::~SceneRenderer() {
   if (emojiFont_) TTF_CloseFont(emojiFont_);
 }
 
+size_t SceneRenderer::spriteTextureCount() const {
+  size_t n = 0;
+  for (const auto& [sprite, t] : sprites_) n += t.sizes.size();
+  return n;
+}
+
 uint64_t SceneRenderer::Collect(const Engine& engine, const Letterbox& box) {
   items_.clear();
+  if (&engine.root() != sceneRoot_) {
+    sceneRoot_ = &engine.root();
+    sceneChanged_ = true;
+  }
   Visit(engine.root(), box);
   Signature sig;
   sig.Add(box.scale);
@@ -140,13 +189,23 @@ void SceneRenderer::Draw(const Letterbox& box) {
     if (item.object->text && !item.object->text->text.empty()) DrawText(item, box);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (frame_ % kForgetAfterFrames == 0) Sweep();
+  if (sceneChanged_) {
+    // A new scene: what the old one showed goes now, not after many drawn frames (an idle game
+    // draws none). Glyphs are small and shared by the rooms, so they stay.
+    sceneChanged_ = false;
+    Forget(frame_, false);
+  } else if (frame_ % kForgetAfterFrames == 0) {
+    Forget(frame_ - kForgetAfterFrames, true);
+  }
 }
 
 SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn) {
   auto [it, added] = sprites_.try_emplace(&sprite);
   SpriteTextures& t = it->second;
-  if (added) t.svg = sprite.emoji.empty() && IsSvg(sprite);
+  if (added) {
+    t.svg = sprite.emoji.empty() && IsSvg(sprite);
+    if (t.svg) t.picture = PreRendered(picturesDir_, sprite);
+  }
   if (t.failed) return t.sizes.empty() ? nullptr : t.sizes.back().texture;
   int bucket = 0;
   if (t.svg && sprite.width > 0 && sprite.height > 0) {
@@ -162,7 +221,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
         (!best || s.bucket < best->bucket))
       best = &s;
   if (!best) {
-    SDL_Surface* surface = LoadSurface(sprite, t.svg, bucket);
+    SDL_Surface* surface = LoadSurface(sprite, t, bucket);
     SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;
     if (!tex) {
       // Without the picture the object is left out; the message says once why.
@@ -177,7 +236,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   return best->texture;
 }
 
-SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, bool svg, int bucket) {
+SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t, int bucket) {
   if (!sprite.emoji.empty()) {
 #ifdef __EMSCRIPTEN__
     // The browser build has no colour-emoji font support: each glyph comes as a PNG the desktop
@@ -193,16 +252,27 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, bool svg, int buck
                : nullptr;
   }
   const std::string file = sprite.file.string();
-  if (!svg) return IMG_Load(file.c_str());
+  if (!t.svg) return IMG_Load(file.c_str());
   const float scale = std::exp2(float(bucket) / kStepsPerOctave);
   float w = std::ceil(float(sprite.width) * scale), h = std::ceil(float(sprite.height) * scale);
   if (const float over = std::max(w, h) / float(maxTexture_); over > 1) {
     w = std::floor(w / over);
     h = std::floor(h / over);
   }
+  const int iw = std::max(1, int(w)), ih = std::max(1, int(h));
+  // Decoding the PNG costs a fraction of rasterizing the SVG. Drawn larger than its design size,
+  // the SVG is rasterized at that size instead, so big screens stay sharp.
+  if (!t.picture.empty() && iw <= sprite.width && ih <= sprite.height) {
+    SDL_Surface* s = IMG_Load(t.picture.c_str());
+    if (s && s->w == sprite.width && s->h == sprite.height) return ShrunkTo(s, iw, ih);
+    SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", t.picture.c_str(),
+            sprite.name.c_str());
+    SDL_FreeSurface(s);
+    t.picture.clear();
+  }
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
   if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, std::max(1, int(w)), std::max(1, int(h)));
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, iw, ih);
   SDL_RWclose(rw);
   return s;
 }
@@ -262,10 +332,13 @@ void SceneRenderer::DrawText(const Item& item, const Letterbox& box) {
   SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
 }
 
-void SceneRenderer::Sweep() {
-  const uint64_t before = frame_ > kForgetAfterFrames ? frame_ - kForgetAfterFrames : 0;
+void SceneRenderer::Forget(uint64_t before, bool glyphs) {
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     auto& sizes = it->second.sizes;
+    if (!glyphs && !it->first->emoji.empty()) {
+      ++it;
+      continue;
+    }
     std::erase_if(sizes, [&](SizedTexture& s) {
       if (s.lastUsed >= before) return false;
       SDL_DestroyTexture(s.texture);

@@ -1,11 +1,13 @@
 // Draws the scene tree with an SDL_Renderer: sprites (SVG, PNG, emoji glyphs) and text, loaded
-// the first time they are needed and kept, letterboxed into the window.
+// the first time they are needed and kept while the scene shows them, letterboxed into the window.
+// An SVG comes from its pre-rendered PNG when the build made one (tools/rasterize).
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +19,8 @@ namespace engine {
 
 class SceneRenderer {
  public:
-  explicit SceneRenderer(SDL_Renderer* renderer);
+  // `picturesDir` holds <sprite name>.png renderings of the SVG sprites; empty: none.
+  explicit SceneRenderer(SDL_Renderer* renderer, std::filesystem::path picturesDir = {});
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -25,8 +28,12 @@ class SceneRenderer {
   // Gathers what the scene shows now and returns a signature of it: equal signatures draw equal
   // frames, so an unchanged frame need not be drawn again.
   uint64_t Collect(const Engine& engine, const Letterbox& box);
-  // Draws what Collect gathered; the scene must not have changed in between.
+  // Draws what Collect gathered; the scene must not have changed in between. The first frame of
+  // a new scene frees the textures it does not draw.
   void Draw(const Letterbox& box);
+
+  // Sprite textures held now, every size of every sprite.
+  size_t spriteTextureCount() const;
 
  private:
   struct Item {
@@ -43,6 +50,7 @@ class SceneRenderer {
   };
   struct SpriteTextures {
     std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, one per size step for SVGs
+    std::string picture;              // the pre-rendered PNG of an SVG, or empty
     bool svg = false;
     bool failed = false;
   };
@@ -56,13 +64,17 @@ class SceneRenderer {
 
   void Visit(const SceneObject& o, const Letterbox& box);
   SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn);
-  SDL_Surface* LoadSurface(const Sprite& sprite, bool svg, int bucket);
+  SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int bucket);
   void DrawText(const Item& item, const Letterbox& box);
   TTF_Font* FontOfSize(int pixelSize);
   SDL_Texture* ToTexture(SDL_Surface* surface);
-  void Sweep();
+  // Frees what was last drawn before frame `before`; glyphs too if `glyphs`.
+  void Forget(uint64_t before, bool glyphs);
 
   SDL_Renderer* renderer_;
+  std::filesystem::path picturesDir_;
+  const SceneObject* sceneRoot_ = nullptr;  // the scene Collect saw last
+  bool sceneChanged_ = false;
   int maxTexture_ = 4096;
   uint64_t frame_ = 0;
   std::vector<Item> items_;

@@ -182,7 +182,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
 #endif
   PointerInput input;
   SdlDevice device(*audio, input);
-  std::optional<SceneRenderer> scene(std::in_place, renderer.get());
+  std::optional<SceneRenderer> scene(std::in_place, renderer.get(), data.picturesDir);
 
   Letterbox box;
   auto updateView = [&](float sceneW, float sceneH) {
@@ -288,7 +288,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
         break;
       case SDL_RENDER_DEVICE_RESET:
         // Every texture is gone with the device; they load again as they are drawn.
-        scene.emplace(renderer.get());
+        scene.emplace(renderer.get(), data.picturesDir);
         redraw = true;
         break;
       default:

@@ -1,0 +1,280 @@
+// Pictures as the window draws them: an SVG sprite comes from the build's pre-rendered PNG when
+// that is usable and from the SVG otherwise, the build's PNGs are the SVGs' own pixels, and a new
+// scene lets go of the textures the old one drew.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/renderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::Sprite;
+
+constexpr int kCanvasW = 1920, kCanvasH = 1080;  // one window pixel per scene pixel
+
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kBlue{0, 0, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0};
+
+class Scenes : public engine::SceneSource {
+ public:
+  using Builder = std::function<void(engine::Engine&, engine::SceneObject&)>;
+  void Add(const std::string& name, Builder b) { builders_[name] = std::move(b); }
+  bool Has(std::string_view name) const override { return builders_.count(std::string(name)); }
+  bool Build(std::string_view name, engine::Engine& e, engine::SceneObject& root,
+             engine::SceneExtras&, std::string*) override {
+    builders_.at(std::string(name))(e, root);
+    return true;
+  }
+
+ private:
+  std::map<std::string, Builder> builders_;
+};
+
+// A picture of one flat colour centred at (x, y) in the scene, drawn w x h.
+void Show(engine::Engine& e, engine::SceneObject& root, const Sprite* sprite, float x, float y,
+          float w, float h) {
+  engine::SceneObject& o = e.CreateObject(sprite->name, root);
+  o.SetPosition({x, y, 0});
+  o.size = {w, h};
+  o.image.emplace();
+  o.image->sprite = sprite;
+}
+
+class RendererPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError();
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    dir_ = fs::temp_directory_path() /
+           ("littlehouse_pictures_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "sprites");
+    fs::create_directories(dir_ / "pictures");
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(canvas_, nullptr);
+    sdl_ = SDL_CreateSoftwareRenderer(canvas_);
+    ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+  }
+  void TearDown() override {
+    engine_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    SDL_FreeSurface(canvas_);
+    fs::remove_all(dir_);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+
+  // An SVG sprite of one colour; `picture`, if given, is its pre-rendered PNG in another colour
+  // and possibly another size, so a drawn pixel tells which of the two was used.
+  const Sprite* AddSvg(const std::string& name, int w, int h, Rgb svg) {
+    const fs::path file = dir_ / "sprites" / (name + ".svg");
+    std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w
+                        << "\" height=\"" << h << "\"><rect width=\"" << w << "\" height=\"" << h
+                        << "\" fill=\"rgb(" << svg.r << "," << svg.g << "," << svg.b
+                        << ")\"/></svg>";
+    return &assets_.AddSprite({name, w, h, file, {}});
+  }
+  fs::path AddPicture(const std::string& name, int w, int h, Rgb colour) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGBA(s->format, Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255));
+    const fs::path file = dir_ / "pictures" / (name + ".png");
+    EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    return file;
+  }
+
+  void Open(const std::string& scene) {
+    if (!engine_) engine_ = std::make_unique<engine::Engine>(runtime_, assets_, scenes_);
+    std::string error;
+    ASSERT_TRUE(engine_->OpenScene(scene, &error)) << error;
+  }
+  void Draw(engine::SceneRenderer& r) {
+    const engine::Letterbox box = engine::Letterbox::Fit(
+        engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
+    r.Collect(*engine_, box);
+    r.Draw(box);
+    SDL_RenderFlush(sdl_);
+  }
+  Rgb Pixel(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(canvas_->pixels) + y * canvas_->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  // The colour drawn at the centre of a one-sprite scene.
+  Rgb DrawnColour(const Sprite* sprite, float w, float h, const fs::path& pictures) {
+    scenes_.Add("one", [&](engine::Engine& e, engine::SceneObject& root) {
+      Show(e, root, sprite, 960, 540, w, h);
+    });
+    Open("one");
+    engine::SceneRenderer r(sdl_, pictures);
+    Draw(r);
+    return Pixel(960, 540);
+  }
+
+  fs::path dir_;
+  SDL_Surface* canvas_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  engine::AssetCatalog assets_;
+  Scenes scenes_;
+  engine::HeadlessRuntime runtime_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+void ExpectColour(Rgb got, Rgb want) {
+  EXPECT_NEAR(got.r, want.r, 2);
+  EXPECT_NEAR(got.g, want.g, 2);
+  EXPECT_NEAR(got.b, want.b, 2);
+}
+
+TEST_F(RendererPictures, AnSvgIsDrawnFromItsPreRenderedPicture) {
+  const Sprite* box = AddSvg("box", 400, 200, kBlue);
+  AddPicture("box", 400, 200, kRed);
+  ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kRed);
+}
+
+TEST_F(RendererPictures, AtItsDesignSizeTooTheSvgIsDrawnFromItsPicture) {
+  const Sprite* box = AddSvg("box", 400, 200, kBlue);
+  AddPicture("box", 400, 200, kRed);
+  ExpectColour(DrawnColour(box, 400, 200, dir_ / "pictures"), kRed);
+}
+
+TEST_F(RendererPictures, WithoutPicturesTheSvgIsRasterized) {
+  const Sprite* box = AddSvg("box", 400, 200, kBlue);
+  ExpectColour(DrawnColour(box, 200, 100, {}), kBlue);
+}
+
+TEST_F(RendererPictures, AMissingPictureFallsBackToTheSvg) {
+  const Sprite* box = AddSvg("box", 400, 200, kBlue);
+  AddPicture("other", 400, 200, kRed);
+  ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kBlue);
+}
+
+// An SVG edited after the build: its old picture must not be shown.
+TEST_F(RendererPictures, APictureOlderThanItsSvgIsNotUsed) {
+  const Sprite* box = AddSvg("box", 400, 200, kBlue);
+  const fs::path png = AddPicture("box", 400, 200, kRed);
+  fs::last_write_time(png, fs::last_write_time(box->file) - std::chrono::hours(1));
+  ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kBlue);
+}
+
+TEST_F(RendererPictures, APictureOfAnotherSizeIsNotUsed) {
+  const Sprite* box = AddSvg("box", 400, 200, kBlue);
+  AddPicture("box", 300, 200, kRed);
+  ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kBlue);
+}
+
+// Larger than designed, the SVG is rasterized at the size shown, so big screens stay sharp.
+TEST_F(RendererPictures, DrawnLargerThanDesignedTheSvgIsRasterized) {
+  const Sprite* box = AddSvg("box", 400, 200, kBlue);
+  AddPicture("box", 400, 200, kRed);
+  ExpectColour(DrawnColour(box, 800, 400, dir_ / "pictures"), kBlue);
+}
+
+// Many new pictures in one frame, each where its object is.
+TEST_F(RendererPictures, EveryPictureOfANewSceneIsDrawnInItsPlace) {
+  std::vector<const Sprite*> sprites;
+  for (int i = 0; i < 12; ++i) {
+    const Rgb colour = i % 3 == 0 ? kRed : i % 3 == 1 ? kGreen : kBlue;
+    sprites.push_back(AddSvg("s" + std::to_string(i), 300, 300, kBlue));
+    AddPicture("s" + std::to_string(i), 300, 300, colour);
+  }
+  scenes_.Add("grid", [&](engine::Engine& e, engine::SceneObject& root) {
+    for (int i = 0; i < 12; ++i)
+      Show(e, root, sprites[i], 160 + 320 * float(i % 6), 270 + 540 * float(i / 6), 200, 200);
+  });
+  Open("grid");
+  engine::SceneRenderer r(sdl_, dir_ / "pictures");
+  Draw(r);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    ExpectColour(Pixel(160 + 320 * (i % 6), 270 + 540 * (i / 6)), i % 3 == 0   ? kRed
+                                                                  : i % 3 == 1 ? kGreen
+                                                                               : kBlue);
+  }
+}
+
+// A scene left behind keeps no textures, even when nothing is drawn afterwards (an idle game
+// draws no frames); emoji glyphs, small and shared by every room, stay.
+TEST_F(RendererPictures, ANewSceneFreesTheTexturesItDoesNotDraw) {
+  const Sprite* a = AddSvg("a", 400, 200, kBlue);
+  const Sprite* b = AddSvg("b", 400, 200, kGreen);
+  const Sprite* star = &assets_.AddSprite({"star", 160, 160, {}, "\u2B50"});
+  scenes_.Add("first", [&](engine::Engine& e, engine::SceneObject& root) {
+    Show(e, root, a, 400, 400, 200, 100);
+    Show(e, root, b, 1400, 400, 200, 100);
+    Show(e, root, star, 960, 800, 160, 160);
+  });
+  scenes_.Add("second", [&](engine::Engine& e, engine::SceneObject& root) {
+    Show(e, root, b, 960, 540, 200, 100);
+  });
+  engine::SceneRenderer r(sdl_, {});
+  Open("first");
+  Draw(r);
+  const size_t glyphs = r.spriteTextureCount() - 2;  // none without the emoji font
+  Open("second");
+  Draw(r);
+  EXPECT_EQ(r.spriteTextureCount(), 1 + glyphs);
+  ExpectColour(Pixel(960, 540), kGreen);
+}
+
+#ifdef LITTLEHOUSE_PICTURES_DIR
+// What the build made: every SVG sprite's picture, at the SVG's size, with the SVG's pixels.
+TEST(BuiltPictures, EverySvgSpriteHasAPictureWithItsPixels) {
+  const fs::path sprites = fs::path(LITTLEHOUSE_ASSETS_DIR) / "sprites";
+  const fs::path pictures = LITTLEHOUSE_PICTURES_DIR;
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(sprites)) {
+    if (entry.path().extension() != ".svg") continue;
+    const fs::path svg = entry.path();
+    const fs::path png = pictures / (svg.stem().string() + ".png");
+    SCOPED_TRACE(svg.filename().string());
+    ASSERT_TRUE(fs::exists(png)) << png;
+    SDL_Surface* fromSvg = IMG_Load(svg.c_str());
+    SDL_Surface* fromPng = IMG_Load(png.c_str());
+    ASSERT_NE(fromSvg, nullptr) << IMG_GetError();
+    ASSERT_NE(fromPng, nullptr) << IMG_GetError();
+    SDL_Surface* a = SDL_ConvertSurfaceFormat(fromSvg, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* b = SDL_ConvertSurfaceFormat(fromPng, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(fromSvg);
+    SDL_FreeSurface(fromPng);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    int differentRows = 0;
+    for (int y = 0; y < a->h; ++y)
+      differentRows +=
+          std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                      static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
+    EXPECT_EQ(differentRows, 0);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+#endif
+
+}  // namespace
