@@ -36,9 +36,11 @@ const PATHS = {
 const VIEWPORT = { width: 1280, height: 800 };
 
 let failures = 0;
+let passes = 0;
 function check(ok, what, detail) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? `\n     ${detail}` : ''}`);
-  if (!ok) failures++;
+  if (ok) passes++;
+  else failures++;
   return ok;
 }
 
@@ -145,7 +147,7 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(failures ? `${failures} failed` : 'all passed');
+  console.log(`browser: ${passes} passed, ${failures} failed`);
   process.exit(failures ? 1 : 0);
 }
 
