@@ -3,13 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 namespace engine {
 namespace {
@@ -29,9 +27,6 @@ constexpr float kStepsPerOctave = 4;
 constexpr float kSmallestBucket = -3 * kStepsPerOctave;
 // Textures not drawn for this many drawn frames are freed (pictures a scene no longer shows).
 constexpr uint64_t kForgetAfterFrames = 1800;
-
-// Pictures a frame needs are decoded by this many threads at most.
-constexpr size_t kMaxDecoders = 8;
 
 namespace fs = std::filesystem;
 
@@ -175,7 +170,6 @@ void SceneRenderer::Draw(const Letterbox& box) {
   // Whatever is dragged past the scene's edge stays off the bars.
   SDL_RenderSetClipRect(renderer_, &clip);
 
-  DecodeAhead();
   for (const Item& item : items_) {
     if (item.sprite) {
       if (SDL_Texture* tex = SpriteTexture(*item.sprite, item.rect)) {
@@ -205,133 +199,58 @@ void SceneRenderer::Draw(const Letterbox& box) {
   }
 }
 
-SceneRenderer::SpriteTextures& SceneRenderer::Entry(const Sprite& sprite) {
+SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn) {
   auto [it, added] = sprites_.try_emplace(&sprite);
   SpriteTextures& t = it->second;
   if (added) {
     t.svg = sprite.emoji.empty() && IsSvg(sprite);
     if (t.svg) t.picture = PreRendered(picturesDir_, sprite);
   }
-  return t;
-}
-
-int SceneRenderer::BucketOf(const Sprite& sprite, const SpriteTextures& t, const Rect& drawn) {
-  if (!t.svg || sprite.width <= 0 || sprite.height <= 0) return 0;
-  const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
-  // Clamped before the cast: a draw of size zero has a scale of zero, and its logarithm -inf.
-  return static_cast<int>(std::ceil(std::max(kSmallestBucket, kStepsPerOctave * std::log2(scale))));
-}
-
-SceneRenderer::SizedTexture* SceneRenderer::Fitting(SpriteTextures& t, int bucket) {
+  if (t.failed) return t.sizes.empty() ? nullptr : t.sizes.back().texture;
+  int bucket = 0;
+  if (t.svg && sprite.width > 0 && sprite.height > 0) {
+    const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
+    // Clamped before the cast: a draw of size zero has a scale of zero, and its logarithm -inf.
+    bucket =
+        static_cast<int>(std::ceil(std::max(kSmallestBucket, kStepsPerOctave * std::log2(scale))));
+  }
   // Any texture from this size up to an octave above it draws it well.
   SizedTexture* best = nullptr;
   for (SizedTexture& s : t.sizes)
     if (s.bucket >= bucket && s.bucket <= bucket + int(kStepsPerOctave) &&
         (!best || s.bucket < best->bucket))
       best = &s;
-  return best;
-}
-
-SceneRenderer::SizedTexture* SceneRenderer::AddTexture(const Sprite& sprite, SpriteTextures& t,
-                                                       int bucket, SDL_Surface* surface) {
-  SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;
-  if (!tex) {
-    // Without the picture the object is left out; the message says once why.
-    SDL_Log("Cannot draw sprite '%s': %s", sprite.name.c_str(), SDL_GetError());
-    t.failed = true;
-    return nullptr;
-  }
-  t.sizes.push_back({bucket, tex, frame_});
-  return &t.sizes.back();
-}
-
-SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn) {
-  SpriteTextures& t = Entry(sprite);
-  if (t.failed) return t.sizes.empty() ? nullptr : t.sizes.back().texture;
-  const int bucket = BucketOf(sprite, t, drawn);
-  SizedTexture* best = Fitting(t, bucket);
   if (!best) {
-    SDL_Surface* surface = nullptr;
-    if (!sprite.emoji.empty()) {
-      surface = RenderGlyph(sprite);
-    } else {
-      bool pictureFits = true;
-      surface = Decode(sprite, t, bucket, &pictureFits);
-      if (!pictureFits) PictureMisfits(sprite, t);
+    SDL_Surface* surface = LoadSurface(sprite, t, bucket);
+    SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;
+    if (!tex) {
+      // Without the picture the object is left out; the message says once why.
+      SDL_Log("Cannot draw sprite '%s': %s", sprite.name.c_str(), SDL_GetError());
+      t.failed = true;
+      return t.sizes.empty() ? nullptr : t.sizes.back().texture;
     }
-    best = AddTexture(sprite, t, bucket, surface);
-    if (!best) return t.sizes.empty() ? nullptr : t.sizes.back().texture;
+    t.sizes.push_back({bucket, tex, frame_});
+    best = &t.sizes.back();
   }
   best->lastUsed = frame_;
   return best->texture;
 }
 
-// Building the textures stays on this thread (renderers are not thread-safe); decoding, the slow
-// part, need not. Glyphs are left to SpriteTexture: the font library is not thread-safe either.
-void SceneRenderer::DecodeAhead() {
-  struct Job {
-    const Sprite* sprite;
-    SpriteTextures* textures;  // unordered_map elements stay put
-    int bucket;
-    int64_t pixels;
-    SDL_Surface* surface = nullptr;
-    bool pictureFits = true;
-  };
-  std::vector<Job> jobs;
-  for (const Item& item : items_) {
-    if (!item.sprite || !item.sprite->emoji.empty()) continue;
-    SpriteTextures& t = Entry(*item.sprite);
-    const int bucket = BucketOf(*item.sprite, t, item.rect);
-    if (t.failed || Fitting(t, bucket) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
-          return j.sprite == item.sprite && j.bucket == bucket;
-        }))
-      continue;
-    jobs.push_back({item.sprite, &t, bucket, int64_t{item.sprite->width} * item.sprite->height});
-  }
-  if (jobs.size() < 2) return;
-  // The largest first, so that no worker is left with a background at the end.
-  std::sort(jobs.begin(), jobs.end(),
-            [](const Job& a, const Job& b) { return a.pixels > b.pixels; });
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
-      jobs[i].surface =
-          Decode(*jobs[i].sprite, *jobs[i].textures, jobs[i].bucket, &jobs[i].pictureFits);
-  };
+SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t, int bucket) {
+  if (!sprite.emoji.empty()) {
 #ifdef __EMSCRIPTEN__
-  const size_t workers = 1;  // built without threads
-#else
-  const size_t workers = std::min(
-      {jobs.size(), kMaxDecoders, size_t{std::max(1u, std::thread::hardware_concurrency())}});
+    // The browser build has no colour-emoji font support: each glyph comes as a PNG the desktop
+    // build rendered from the same font at the same size (tools/web/emoji_png.cpp).
+    return IMG_Load(("/emoji/" + sprite.name + ".png").c_str());
 #endif
-  std::vector<std::thread> helpers;
-  for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
-  work();
-  for (std::thread& h : helpers) h.join();
-  for (Job& j : jobs) {
-    if (!j.pictureFits) PictureMisfits(*j.sprite, *j.textures);
-    AddTexture(*j.sprite, *j.textures, j.bucket, j.surface);
+    if (!emojiFont_ && !emojiFailed_) {
+      emojiFont_ = TTF_OpenFont(kEmojiFont, kEmojiPointSize);
+      emojiFailed_ = !emojiFont_;
+    }
+    return emojiFont_
+               ? TTF_RenderUTF8_Blended(emojiFont_, sprite.emoji.c_str(), {255, 255, 255, 255})
+               : nullptr;
   }
-}
-
-SDL_Surface* SceneRenderer::RenderGlyph(const Sprite& sprite) {
-#ifdef __EMSCRIPTEN__
-  // The browser build has no colour-emoji font support: each glyph comes as a PNG the desktop
-  // build rendered from the same font at the same size (tools/web/emoji_png.cpp).
-  return IMG_Load(("/emoji/" + sprite.name + ".png").c_str());
-#endif
-  if (!emojiFont_ && !emojiFailed_) {
-    emojiFont_ = TTF_OpenFont(kEmojiFont, kEmojiPointSize);
-    emojiFailed_ = !emojiFont_;
-  }
-  // One size for every draw: the glyph is scaled to its rect, so it is rendered once.
-  return emojiFont_ ? TTF_RenderUTF8_Blended(emojiFont_, sprite.emoji.c_str(), {255, 255, 255, 255})
-                    : nullptr;
-}
-
-// Reads only the sprite and `t`'s fixed fields, so several run at once on different threads.
-SDL_Surface* SceneRenderer::Decode(const Sprite& sprite, const SpriteTextures& t, int bucket,
-                                   bool* pictureFits) const {
   const std::string file = sprite.file.string();
   if (!t.svg) return IMG_Load(file.c_str());
   const float scale = std::exp2(float(bucket) / kStepsPerOctave);
@@ -346,21 +265,16 @@ SDL_Surface* SceneRenderer::Decode(const Sprite& sprite, const SpriteTextures& t
   if (!t.picture.empty() && iw <= sprite.width && ih <= sprite.height) {
     SDL_Surface* s = IMG_Load(t.picture.c_str());
     if (s && s->w == sprite.width && s->h == sprite.height) return ShrunkTo(s, iw, ih);
+    SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", t.picture.c_str(),
+            sprite.name.c_str());
     SDL_FreeSurface(s);
-    *pictureFits = false;
+    t.picture.clear();
   }
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
   if (!rw) return nullptr;
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, iw, ih);
   SDL_RWclose(rw);
   return s;
-}
-
-void SceneRenderer::PictureMisfits(const Sprite& sprite, SpriteTextures& t) {
-  if (t.picture.empty()) return;
-  SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", t.picture.c_str(),
-          sprite.name.c_str());
-  t.picture.clear();
 }
 
 SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {

@@ -63,20 +63,8 @@ class SceneRenderer {
   };
 
   void Visit(const SceneObject& o, const Letterbox& box);
-  SpriteTextures& Entry(const Sprite& sprite);
-  static int BucketOf(const Sprite& sprite, const SpriteTextures& t, const Rect& drawn);
-  static SizedTexture* Fitting(SpriteTextures& t, int bucket);
-  SizedTexture* AddTexture(const Sprite& sprite, SpriteTextures& t, int bucket,
-                           SDL_Surface* surface);
   SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn);
-  // Decodes on worker threads the pictures this frame draws and has no texture for.
-  void DecodeAhead();
-  SDL_Surface* RenderGlyph(const Sprite& sprite);
-  // A picture (not a glyph) at the size of `bucket`; safe to call from several threads at once.
-  // `pictureFits` turns false when the pre-rendered PNG is not the SVG's size.
-  SDL_Surface* Decode(const Sprite& sprite, const SpriteTextures& t, int bucket,
-                      bool* pictureFits) const;
-  static void PictureMisfits(const Sprite& sprite, SpriteTextures& t);
+  SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int bucket);
   void DrawText(const Item& item, const Letterbox& box);
   TTF_Font* FontOfSize(int pixelSize);
   SDL_Texture* ToTexture(SDL_Surface* surface);
