@@ -53,20 +53,32 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--play") playFile = value();
-    else if (a == "--trace") play.trace = true;
-    else if (a == "--headless") headless = true;
-    else if (a == "--autoplay") autoplay = true;
-    else if (a == "--assets") data.assetsDir = value();
-    else if (a == "--sounds") data.soundsDir = value();
-    else if (a == "--pictures") data.picturesDir = value(), picturesGiven = true;
+    if (a == "--play")
+      playFile = value();
+    else if (a == "--trace")
+      play.trace = true;
+    else if (a == "--headless")
+      headless = true;
+    else if (a == "--autoplay")
+      autoplay = true;
+    else if (a == "--assets")
+      data.assetsDir = value();
+    else if (a == "--sounds")
+      data.soundsDir = value();
+    else if (a == "--pictures")
+      data.picturesDir = value(), picturesGiven = true;
 #ifdef LITTLEHOUSE_WINDOW
-    else if (a == "--fullscreen") window.fullscreen = true;
-    else if (a == "--screenshot") window.screenshot = value();
-    else if (a == "--scene") window.scene = value();
-    else if (a == "--frames") window.frames = std::atoi(value().c_str());
+    else if (a == "--fullscreen")
+      window.fullscreen = true;
+    else if (a == "--screenshot")
+      window.screenshot = value();
+    else if (a == "--scene")
+      window.scene = value();
+    else if (a == "--frames")
+      window.frames = std::atoi(value().c_str());
 #endif
-    else return Usage();
+    else
+      return Usage();
   }
 
   // The build's pictures are renderings of the game's own SVGs, not of other assets.

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -74,16 +74,18 @@ bool ReadWavSeconds(const fs::path& file, double* seconds) {
 
 }  // namespace
 
-bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir,
-                        std::string* error) {
+bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir, std::string* error) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(spritesDir, ec)) {
     const fs::path& p = entry.path();
     Sprite s{p.stem().string(), 0, 0, p, {}};
     bool ok = false;
-    if (p.extension() == ".svg") ok = ReadSvgSize(p, &s.width, &s.height);
-    else if (p.extension() == ".png") ok = ReadPngSize(p, &s.width, &s.height);
-    else continue;
+    if (p.extension() == ".svg")
+      ok = ReadSvgSize(p, &s.width, &s.height);
+    else if (p.extension() == ".png")
+      ok = ReadPngSize(p, &s.width, &s.height);
+    else
+      continue;
     if (!ok) {
       *error = p.string() + ": cannot read the picture's size";
       return false;

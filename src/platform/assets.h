@@ -11,7 +11,7 @@ namespace engine {
 
 struct Sprite {
   std::string name;
-  int width = 0, height = 0;  // native size in scene pixels
+  int width = 0, height = 0;   // native size in scene pixels
   std::filesystem::path file;  // an SVG or PNG, or empty for an emoji glyph
   std::string emoji;           // UTF-8 glyph drawn from the colour emoji font
 };

@@ -24,7 +24,7 @@ struct Color {
 
 struct Image {
   const Sprite* sprite = nullptr;
-  bool enabled = true;         // a disabled image is not drawn and catches nothing
+  bool enabled = true;  // a disabled image is not drawn and catches nothing
   bool catchesPointer = false;
   bool copiesCatchPointer = false;  // duplicates catch nothing unless the scene data says so
   Color tint;
@@ -73,7 +73,7 @@ class Animator {
 
   // Engine side: which state applies now, and the tween's progress.
   const AnimatorState* Current() const;
-  bool dirty = true;     // parameters changed since the tween last started
+  bool dirty = true;      // parameters changed since the tween last started
   float progress = 1.0f;  // 0..1 along the running tween
   float fromRotation = 0, fromScale = 1;
   Vec2 fromOffset;

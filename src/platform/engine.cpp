@@ -6,7 +6,9 @@
 namespace engine {
 namespace {
 
-uint64_t Key(ObjectTable::Id id) { return (uint64_t{id.index} << 32) | id.generation; }
+uint64_t Key(ObjectTable::Id id) {
+  return (uint64_t{id.index} << 32) | id.generation;
+}
 
 // Tree order: parent before children, children in sibling order. This is also drawing order.
 template <class F>
@@ -71,7 +73,9 @@ bool Engine::OpenScene(std::string_view name, std::string* error) {
   return ReplaceScene(name, error);
 }
 
-void Engine::LoadScene(std::string_view name) { pendingLoad_ = std::string(name); }
+void Engine::LoadScene(std::string_view name) {
+  pendingLoad_ = std::string(name);
+}
 
 std::shared_ptr<const SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
   // The build itself takes a few milliseconds, so it is done at the end of the next frame rather
@@ -259,8 +263,7 @@ SceneObject* Engine::HitTest(float x, float y) const {
 
 void Engine::Tap(const TapBinding& b) {
   SceneObject* target = b.target.get();
-  if (!target || b.scriptIndex < 0 ||
-      b.scriptIndex >= static_cast<int>(target->scripts().size()))
+  if (!target || b.scriptIndex < 0 || b.scriptIndex >= static_cast<int>(target->scripts().size()))
     return;
   b.call(*target->scripts()[static_cast<size_t>(b.scriptIndex)], b.argument.get());
 }
@@ -423,8 +426,10 @@ void Engine::RunRoutines() {
       // The step may start routines and grow the vector, so it is moved out while it runs and
       // moved back after, keeping whatever state it carries from one frame to the next.
       auto step = std::move(r.everyFrame);
-      if (step()) routines_[i].owner = {};
-      else routines_[i].everyFrame = std::move(step);
+      if (step())
+        routines_[i].owner = {};
+      else
+        routines_[i].everyFrame = std::move(step);
       continue;
     }
     // A small tolerance so that 60 steps of 1/60 s make a whole second.

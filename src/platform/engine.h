@@ -24,8 +24,8 @@ class Engine;
 
 // What a scene file adds besides its objects.
 struct SceneExtras {
-  std::optional<TapBinding> backKey;   // what Escape / the Android back key does
-  std::vector<TapBinding> onOpen;      // handlers called once, in the scene's first frame
+  std::optional<TapBinding> backKey;  // what Escape / the Android back key does
+  std::vector<TapBinding> onOpen;     // handlers called once, in the scene's first frame
 };
 
 // Where scenes come from: the scene files in the game, small builders in tests.

@@ -17,7 +17,8 @@ class Random {
     // Rejection keeps the draw uniform whatever the span.
     const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t r;
-    do r = Next(); while (r >= limit);
+    do r = Next();
+    while (r >= limit);
     return a + static_cast<int>(r % span);
   }
 

@@ -198,8 +198,9 @@ class SceneBuilder {
       layers.push_back({t.object, std::move(scope)});
     }
     static const std::set<std::string> known = {
-        "name", "tag", "active", "pos", "size", "stretch", "anchor", "rotation", "image",
-        "text", "button", "trigger", "animator", "audio", "scripts", "children", "use", "with"};
+        "name",     "tag",      "active",  "pos",      "size",   "stretch",
+        "anchor",   "rotation", "image",   "text",     "button", "trigger",
+        "animator", "audio",    "scripts", "children", "use",    "with"};
     for (const Layer& l : layers)
       for (const auto& kv : l.node)
         if (!known.count(kv.first.Scalar()))
@@ -226,17 +227,24 @@ class SceneBuilder {
 
     Layout& l = o.layout;
     if (auto f = Get(layers, "stretch")) l.stretch = flag(f);
-    if (auto f = Get(layers, "size")) l.size = Pair(f.node, *f.scope, path);
+    if (auto f = Get(layers, "size"))
+      l.size = Pair(f.node, *f.scope, path);
     else if (o.image && o.image->sprite)
       l.size = {float(o.image->sprite->width), float(o.image->sprite->height)};
-    if (auto f = Get(layers, "pos")) l.pos = Pair(f.node, *f.scope, path);
-    else l.pos = {ParentDesign(parent).x / 2, ParentDesign(parent).y / 2};
+    if (auto f = Get(layers, "pos"))
+      l.pos = Pair(f.node, *f.scope, path);
+    else
+      l.pos = {ParentDesign(parent).x / 2, ParentDesign(parent).y / 2};
     if (auto f = Get(layers, "anchor")) {
       const std::string a = Str(f.node, *f.scope, path);
-      if (a == "left") l.anchorX = -1;
-      else if (a == "right") l.anchorX = 1;
-      else if (a == "center") l.anchorX = 0;
-      else Fail(f.node, path, "anchor must be left, center or right", f.scope->doc);
+      if (a == "left")
+        l.anchorX = -1;
+      else if (a == "right")
+        l.anchorX = 1;
+      else if (a == "center")
+        l.anchorX = 0;
+      else
+        Fail(f.node, path, "anchor must be left, center or right", f.scope->doc);
     }
     if (auto f = Get(layers, "rotation"))
       o.rotation = Quat::FromZDegrees(As<float>(f.node, *f.scope, path, "degrees"));
@@ -244,8 +252,10 @@ class SceneBuilder {
 
     if (auto f = Get(layers, "trigger")) {
       o.trigger = Trigger2D{};
-      if (f.node.IsSequence()) o.trigger->size = Pair(f.node, *f.scope, path);
-      else if (!As<bool>(f.node, *f.scope, path, "true or [w, h]")) o.trigger.reset();
+      if (f.node.IsSequence())
+        o.trigger->size = Pair(f.node, *f.scope, path);
+      else if (!As<bool>(f.node, *f.scope, path, "true or [w, h]"))
+        o.trigger.reset();
     }
     if (auto f = Get(layers, "animator")) BuildAnimator(o, f.node, *f.scope, path);
     if (auto f = Get(layers, "audio")) BuildAudio(o, f.node, *f.scope, path);
@@ -326,18 +336,24 @@ class SceneBuilder {
     if (!n.IsMap()) Fail(n, path, "an image is a sprite name or a map", s.doc);
     for (const auto& kv : n) {
       const std::string k = kv.first.Scalar();
-      if (k == "sprite") o.image->sprite = FindSprite(kv.second, s, path);
-      else if (k == "enabled") o.image->enabled = As<bool>(kv.second, s, path, "true or false");
-      else if (k == "catch") o.image->catchesPointer = As<bool>(kv.second, s, path, "true or false");
+      if (k == "sprite")
+        o.image->sprite = FindSprite(kv.second, s, path);
+      else if (k == "enabled")
+        o.image->enabled = As<bool>(kv.second, s, path, "true or false");
+      else if (k == "catch")
+        o.image->catchesPointer = As<bool>(kv.second, s, path, "true or false");
       else if (k == "copiesCatch")
         o.image->copiesCatchPointer = As<bool>(kv.second, s, path, "true or false");
-      else if (k == "tint") o.image->tint = ReadColor(kv.second, s, path);
-      else Fail(kv.first, path, "unknown image key '" + k + "'", s.doc);
+      else if (k == "tint")
+        o.image->tint = ReadColor(kv.second, s, path);
+      else
+        Fail(kv.first, path, "unknown image key '" + k + "'", s.doc);
     }
   }
 
   Color ReadColor(const YAML::Node& n, const Scope& s, const std::string& path) const {
-    if (!n.IsSequence() || n.size() < 3) Fail(n, path, "a colour is [r, g, b] or [r, g, b, a]", s.doc);
+    if (!n.IsSequence() || n.size() < 3)
+      Fail(n, path, "a colour is [r, g, b] or [r, g, b, a]", s.doc);
     auto c = [&](size_t i) {
       const int v = As<int>(n[i], s, path, "0..255");
       if (v < 0 || v > 255)
@@ -355,10 +371,14 @@ class SceneBuilder {
     }
     for (const auto& kv : n) {
       const std::string k = kv.first.Scalar();
-      if (k == "text") o.text->text = Str(kv.second, s, path);
-      else if (k == "size") o.text->size = As<int>(kv.second, s, path, "a font size");
-      else if (k == "color") o.text->color = ReadColor(kv.second, s, path);
-      else Fail(kv.first, path, "unknown text key '" + k + "'", s.doc);
+      if (k == "text")
+        o.text->text = Str(kv.second, s, path);
+      else if (k == "size")
+        o.text->size = As<int>(kv.second, s, path, "a font size");
+      else if (k == "color")
+        o.text->color = ReadColor(kv.second, s, path);
+      else
+        Fail(kv.first, path, "unknown text key '" + k + "'", s.doc);
     }
   }
 
@@ -368,7 +388,8 @@ class SceneBuilder {
     Animator a;
     if (auto p = n["params"]) {
       if (!p.IsMap()) Fail(p, path, "animator 'params' must be a map of name: true|false", s.doc);
-      for (const auto& kv : p) a.params.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
+      for (const auto& kv : p)
+        a.params.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
     }
     if (auto t = n["tween"]) a.tweenSeconds = As<float>(t, s, path, "seconds");
     if (auto states = n["states"]) {
@@ -384,7 +405,8 @@ class SceneBuilder {
           for (const auto& kv : w) {
             if (!a.HasParam(kv.first.Scalar()))
               Fail(kv.first, path, "animator has no parameter '" + kv.first.Scalar() + "'", s.doc);
-            state.when.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
+            state.when.emplace_back(kv.first.Scalar(),
+                                    As<bool>(kv.second, s, path, "true or false"));
           }
         }
         if (auto v = st["sprite"]) state.sprite = FindSprite(v, s, path);
@@ -411,21 +433,28 @@ class SceneBuilder {
       if (!an.IsMap() || !an["clip"]) Fail(an, path, "an audio source needs a 'clip'", s.doc);
       for (const auto& kv : an) {
         const std::string k = kv.first.Scalar();
-        if (k == "name") a.name = Str(kv.second, s, path);
+        if (k == "name")
+          a.name = Str(kv.second, s, path);
         else if (k == "clip") {
           const std::string clip = Str(kv.second, s, path);
           a.clip = files_.assets_.FindClip(clip);
           if (!a.clip) Fail(kv.second, path, "unknown sound clip '" + clip + "'", s.doc);
-        } else if (k == "loop") a.loop = As<bool>(kv.second, s, path, "true or false");
-        else if (k == "volume") a.volume = As<float>(kv.second, s, path, "0..1");
-        else if (k == "playOnStart") a.playOnStart = As<bool>(kv.second, s, path, "true or false");
-        else Fail(kv.first, path, "unknown audio key '" + k + "'", s.doc);
+        } else if (k == "loop")
+          a.loop = As<bool>(kv.second, s, path, "true or false");
+        else if (k == "volume")
+          a.volume = As<float>(kv.second, s, path, "0..1");
+        else if (k == "playOnStart")
+          a.playOnStart = As<bool>(kv.second, s, path, "true or false");
+        else
+          Fail(kv.first, path, "unknown audio key '" + k + "'", s.doc);
       }
       a.id = engine_.NewAudioId();
       o.audio.push_back(std::move(a));
     };
-    if (n.IsSequence()) for (const YAML::Node& an : n) one(an);
-    else one(n);
+    if (n.IsSequence())
+      for (const YAML::Node& an : n) one(an);
+    else
+      one(n);
   }
 
   SceneObject* ResolvePath(const YAML::Node& n, const SceneFiles::Document* doc,
@@ -478,7 +507,8 @@ class SceneBuilder {
           source = text.substr(hash + 1);
           text.resize(hash);
         }
-        SceneObject* o = text == "self" ? p_.object.get() : b_.engine_.FindIn(*b_.rootOf(p_.object), text);
+        SceneObject* o =
+            text == "self" ? p_.object.get() : b_.engine_.FindIn(*b_.rootOf(p_.object), text);
         if (!o) b_.Fail(v, p_.path, "the path '" + text + "' names no object", p_.doc);
         int index = -1;
         for (size_t i = 0; i < o->audio.size(); ++i)
@@ -505,8 +535,8 @@ class SceneBuilder {
 
      private:
       YAML::Node Value(std::string_view n) {
-        const YAML::Node v = p_.fields ? p_.fields[std::string(n)]
-                                       : YAML::Node(YAML::NodeType::Undefined);
+        const YAML::Node v =
+            p_.fields ? p_.fields[std::string(n)] : YAML::Node(YAML::NodeType::Undefined);
         if (!v)
           b_.Fail(p_.entry, p_.path,
                   p_.script->className() + "." + std::string(n) + " is left unwired", p_.doc);
@@ -602,7 +632,8 @@ bool SceneFiles::LoadManifest(const std::filesystem::path& scenesDir, std::strin
     const std::string file = (scenesDir / s.Scalar()).string();
     std::ifstream in(file);
     if (!in) {
-      *error = SceneBuilder::Where(manifest, s, "") + "the scene file '" + file + "' cannot be read";
+      *error =
+          SceneBuilder::Where(manifest, s, "") + "the scene file '" + file + "' cannot be read";
       return false;
     }
     std::stringstream text;
@@ -723,7 +754,9 @@ bool SceneFiles::AddDocument(std::unique_ptr<Document> doc, std::string* error) 
   return true;
 }
 
-bool SceneFiles::Has(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool SceneFiles::Has(std::string_view name) const {
+  return scenes_.find(name) != scenes_.end();
+}
 
 bool SceneFiles::Build(std::string_view name, Engine& engine, SceneObject& root,
                        SceneExtras& extras, std::string* error) {

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Engine& Script::engine() const { return object_->engine(); }
+Engine& Script::engine() const {
+  return object_->engine();
+}
 
 RoutineHandle Script::StartRoutine(float seconds, std::function<void()> action) {
   return engine().StartRoutine(*this, seconds, std::move(action), nullptr);

@@ -72,8 +72,8 @@ class Binder {
 
   template <class S>
   void Handler(std::string_view name, void (S::*method)()) {
-    AddHandler(name, [method](Script& s, SceneObject*) { (static_cast<S&>(s).*method)(); },
-               false);
+    AddHandler(
+        name, [method](Script& s, SceneObject*) { (static_cast<S&>(s).*method)(); }, false);
   }
   template <class S>
   void Handler(std::string_view name, void (S::*method)(SceneObject*)) {

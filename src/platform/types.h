@@ -23,9 +23,7 @@ struct Quat {
     const float half = degrees * 3.14159265358979f / 360.0f;
     return {0, 0, std::sin(half), std::cos(half)};
   }
-  float ZDegrees() const {
-    return 2.0f * std::atan2(z, w) * 180.0f / 3.14159265358979f;
-  }
+  float ZDegrees() const { return 2.0f * std::atan2(z, w) * 180.0f / 3.14159265358979f; }
   bool operator==(const Quat&) const = default;
 };
 

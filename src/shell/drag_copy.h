@@ -51,12 +51,12 @@ class DragCopy : public engine::Script {
   std::vector<engine::ObjRef> waiting_;
 };
 
-inline constexpr std::array<std::string_view, 6> kBlenderIngredients = {
-    "eggs", "milk", "butter", "salt", "sugar", "flour"};
+inline constexpr std::array<std::string_view, 6> kBlenderIngredients = {"eggs", "milk",  "butter",
+                                                                        "salt", "sugar", "flour"};
 inline constexpr std::array<std::string_view, 6> kBurgerIngredients = {
     "cheese", "meat", "onions", "tomatoes", "lettuce", "topBread"};
-inline constexpr std::array<std::string_view, 5> kPizzaIngredients = {
-    "cheese", "olives", "salami", "tomatoes", "pepper"};
+inline constexpr std::array<std::string_view, 5> kPizzaIngredients = {"cheese", "olives", "salami",
+                                                                      "tomatoes", "pepper"};
 inline constexpr std::array<std::string_view, 7> kLooseThings = {
     "mug", "pens", "lamp", "books", "cushion", "trash", "water"};
 
@@ -76,8 +76,7 @@ class PancakeDrag : public DragCopy {
 class BurgerDrag : public DragCopy {
  public:
   engine::ObjRef burgerCanvas;
-  BurgerDrag()
-      : DragCopy("burgerCanvas", &burgerCanvas, kBurgerIngredients, Release::kAfterWait) {}
+  BurgerDrag() : DragCopy("burgerCanvas", &burgerCanvas, kBurgerIngredients, Release::kAfterWait) {}
 };
 
 class PizzaDrag : public DragCopy {
@@ -89,8 +88,7 @@ class PizzaDrag : public DragCopy {
 class DraggableObjectsScript : public DragCopy {
  public:
   engine::ObjRef foreground;
-  DraggableObjectsScript()
-      : DragCopy("foreground", &foreground, kLooseThings, Release::kAtOnce) {}
+  DraggableObjectsScript() : DragCopy("foreground", &foreground, kLooseThings, Release::kAtOnce) {}
 };
 
 }  // namespace game

@@ -16,6 +16,8 @@ void RegisterShellScripts(engine::ScriptRegistry& r) {
   r.Add<DraggableObjectsScript>("DraggableObjectsScript");
 }
 
-void ResetShellStatics() { SoundScript::muted = false; }
+void ResetShellStatics() {
+  SoundScript::muted = false;
+}
 
 }  // namespace game

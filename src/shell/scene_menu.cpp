@@ -13,9 +13,13 @@ void Hide(const engine::ObjRef& object) {
   if (object) object->SetActive(false);
 }
 
-void SceneMenu::Start() { parts_.theme->Play(); }
+void SceneMenu::Start() {
+  parts_.theme->Play();
+}
 
-void SceneMenu::Update() { SyncVolumeButton(); }
+void SceneMenu::Update() {
+  SyncVolumeButton();
+}
 
 void SceneMenu::ShowSoundState(bool muted) {
   if (engine::SceneObject* button = parts_.volumeBtn->get(); button && button->image)
@@ -24,7 +28,9 @@ void SceneMenu::ShowSoundState(bool muted) {
 }
 
 // Set every frame whether or not anything changed, so a new scene shows the state on its first.
-void SceneMenu::SyncVolumeButton() { ShowSoundState(SoundScript::muted); }
+void SceneMenu::SyncVolumeButton() {
+  ShowSoundState(SoundScript::muted);
+}
 
 bool SceneMenu::VolumeButtonShowsSoundState() const {
   const engine::SceneObject* button = parts_.volumeBtn->get();

@@ -21,17 +21,16 @@ class EngineActivation : public EngineFixture,
 
 TEST_P(EngineActivation, FollowsOwnFlagAndEveryParent) {
   const ActivationCase& c = GetParam();
-  Open([](engine::Engine& e, SceneObject& root) {
-    Make(e, Make(e, Make(e, root, "P"), "C"), "G");
-  });
+  Open(
+      [](engine::Engine& e, SceneObject& root) { Make(e, Make(e, Make(e, root, "P"), "C"), "G"); });
   SceneObject* p = Find("P");
   SceneObject* ch = Find("P/C");
   SceneObject* g = Find("P/C/G");
   for (auto [who, shown] : c.ops) (who == 'P' ? p : who == 'C' ? ch : g)->SetActive(shown);
 
-  EXPECT_EQ((std::vector<bool>{p->activeInHierarchy(), ch->activeInHierarchy(),
-                               g->activeInHierarchy()}),
-            (std::vector<bool>{c.activeP, c.activeC, c.activeG}));
+  EXPECT_EQ(
+      (std::vector<bool>{p->activeInHierarchy(), ch->activeInHierarchy(), g->activeInHierarchy()}),
+      (std::vector<bool>{c.activeP, c.activeC, c.activeG}));
   EXPECT_EQ((std::vector<bool>{p->activeSelf(), ch->activeSelf(), g->activeSelf()}),
             (std::vector<bool>{c.selfP, c.selfC, c.selfG}));
 }
@@ -44,12 +43,28 @@ INSTANTIATE_TEST_SUITE_P(
         ActivationCase{"middle hidden", {{'C', false}}, true, false, false, true, false, true},
         ActivationCase{"parent shown again keeps the hidden child hidden",
                        {{'C', false}, {'P', false}, {'P', true}},
-                       true, false, false, true, false, true},
+                       true,
+                       false,
+                       false,
+                       true,
+                       false,
+                       true},
         ActivationCase{"leaf hidden under a hidden top stays hidden when the top is shown",
                        {{'P', false}, {'G', false}, {'P', true}},
-                       true, true, false, true, true, false},
-        ActivationCase{"hidden and shown again", {{'G', false}, {'G', true}},
-                       true, true, true, true, true, true}));
+                       true,
+                       true,
+                       false,
+                       true,
+                       true,
+                       false},
+        ActivationCase{"hidden and shown again",
+                       {{'G', false}, {'G', true}},
+                       true,
+                       true,
+                       true,
+                       true,
+                       true,
+                       true}));
 
 // --- Hook order within one frame ----------------------------------------------------------------
 
@@ -62,8 +77,11 @@ TEST_F(EngineFrameOrder, RunsEachPhaseInTurn) {
     AddProbe(button, "btn");
     button.button.emplace();
     button.button->onTap = engine::TapBinding{
-        button.ref(), 0,
-        [](engine::Script& s, SceneObject*) { static_cast<Probe&>(s).Say("Tap"); }, {}, "btn"};
+        button.ref(),
+        0,
+        [](engine::Script& s, SceneObject*) { static_cast<Probe&>(s).Say("Tap"); },
+        {},
+        "btn"};
 
     SceneObject& left = Make(e, root, "Left", {500, 500, 0}, {20, 20});
     left.trigger.emplace();
@@ -141,12 +159,24 @@ TEST_F(EngineFrameOrder, StartAndUpdateFollowTheTree) {
   Frames(1);
 
   EXPECT_EQ(Journal(), (Log{
-                           "f1 a.Start", "f1 a'.Start", "f1 a1.Start", "f1 a1a.Start",
-                           "f1 a2.Start", "f1 b.Start",
-                           "f1 a.Update", "f1 a'.Update", "f1 a1.Update", "f1 a1a.Update",
-                           "f1 a2.Update", "f1 b.Update",
-                           "f2 b.Update", "f2 a.Update", "f2 a'.Update", "f2 a1.Update",
-                           "f2 a1a.Update", "f2 a2.Update",
+                           "f1 a.Start",
+                           "f1 a'.Start",
+                           "f1 a1.Start",
+                           "f1 a1a.Start",
+                           "f1 a2.Start",
+                           "f1 b.Start",
+                           "f1 a.Update",
+                           "f1 a'.Update",
+                           "f1 a1.Update",
+                           "f1 a1a.Update",
+                           "f1 a2.Update",
+                           "f1 b.Update",
+                           "f2 b.Update",
+                           "f2 a.Update",
+                           "f2 a'.Update",
+                           "f2 a1.Update",
+                           "f2 a1a.Update",
+                           "f2 a2.Update",
                        }));
 }
 
@@ -189,9 +219,9 @@ TEST_P(EngineStart, RunsOnceBeforeFirstUpdateWhenFirstActive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, EngineStart,
-    ::testing::Values(
-        StartCase{false, {"f3 c.Start", "f3 c.Update", "f5 c.Update", "f6 c.Update"}},
-        StartCase{true, {"f3 c.Start", "f4 c.Update", "f5 c.Update", "f6 c.Update"}}));
+    ::testing::Values(StartCase{false, {"f3 c.Start", "f3 c.Update", "f5 c.Update", "f6 c.Update"}},
+                      StartCase{true,
+                                {"f3 c.Start", "f4 c.Update", "f5 c.Update", "f6 c.Update"}}));
 
 // A script added while the frame runs gets its Start in the next frame, before its Update.
 TEST_F(EngineFrameOrder, StartOfObjectMadeDuringUpdateComesNextFrame) {
@@ -205,7 +235,8 @@ TEST_F(EngineFrameOrder, StartOfObjectMadeDuringUpdateComesNextFrame) {
     };
   });
   Frames(3);
-  EXPECT_EQ(Journal(), (Log{"f1 maker.Start", "f2 made.Start", "f2 made.Update", "f3 made.Update"}));
+  EXPECT_EQ(Journal(),
+            (Log{"f1 maker.Start", "f2 made.Start", "f2 made.Update", "f3 made.Update"}));
 }
 
 }  // namespace

@@ -23,9 +23,12 @@ Vec2 At(engine::Engine& e, float x, float y) {
 
 void BindTap(SceneObject& o) {
   o.button.emplace();
-  o.button->onTap = engine::TapBinding{
-      o.ref(), 0, [](engine::Script& s, SceneObject*) { static_cast<Probe&>(s).Say("Tap"); }, {},
-      o.name() + ":Tap"};
+  o.button->onTap =
+      engine::TapBinding{o.ref(),
+                         0,
+                         [](engine::Script& s, SceneObject*) { static_cast<Probe&>(s).Say("Tap"); },
+                         {},
+                         o.name() + ":Tap"};
 }
 
 // --- Which object a press reaches -------------------------------------------------------------
@@ -33,7 +36,7 @@ void BindTap(SceneObject& o) {
 struct PressCase {
   const char* what;
   std::function<void(engine::Engine&)> prepare;
-  float x, y;          // from the scene's centre
+  float x, y;           // from the scene's centre
   const char* reaches;  // the probe told, or nullptr
 };
 
@@ -80,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "front"},
         PressCase{"the child of a hidden parent",
                   [](engine::Engine& e) { e.Find("Front")->SetActive(false); }, 100, 0, "back"},
-        PressCase{"a destroyed object",
-                  [](engine::Engine& e) { e.Destroy(*e.Find("Front")); }, 100, 0, "back"},
+        PressCase{"a destroyed object", [](engine::Engine& e) { e.Destroy(*e.Find("Front")); }, 100,
+                  0, "back"},
         PressCase{"a sibling moved to the bottom",
                   [](engine::Engine& e) { e.Find("Cover")->SetSiblingIndex(0); }, -40, 0,
                   "front"}));
@@ -89,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Release and tap --------------------------------------------------------------------------
 
 struct PointerStep {
-  int64_t frame;  // the frame that sees it
-  char kind;      // 'd' press, 'm' move, 'u' release
+  int64_t frame;     // the frame that sees it
+  char kind;         // 'd' press, 'm' move, 'u' release
   const char* over;  // "A", "B", "Plain" or "none"
 };
 
@@ -140,15 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"released over another button",
                 {{2, 'd', "A"}, {3, 'u', "B"}},
                 {"f2 a.Down", "f3 a.Up"}},
-        TapCase{"released over nothing",
-                {{2, 'd', "A"}, {3, 'u', "none"}},
-                {"f2 a.Down", "f3 a.Up"}},
+        TapCase{
+            "released over nothing", {{2, 'd', "A"}, {3, 'u', "none"}}, {"f2 a.Down", "f3 a.Up"}},
         TapCase{"dragged away and back",
                 {{2, 'd', "A"}, {3, 'm', "B"}, {4, 'm', "A"}, {5, 'u', "A"}},
                 {"f2 a.Down", "f5 a.Up", "f5 a.Tap"}},
-        TapCase{"pressed over nothing, released on a button",
-                {{2, 'd', "none"}, {3, 'u', "A"}},
-                {}},
+        TapCase{
+            "pressed over nothing, released on a button", {{2, 'd', "none"}, {3, 'u', "A"}}, {}},
         TapCase{"an object without a button",
                 {{2, 'd', "Plain"}, {3, 'u', "Plain"}},
                 {"f2 plain.Down", "f3 plain.Up"}},
@@ -259,8 +260,7 @@ TEST_F(EngineTrigger, BeginFiresOncePerContactOnBothSides) {
   AtFrame(9);
   PlaceB(45);  // touching again
   RunTo(12);
-  EXPECT_EQ(Only(")"), (Log{"f3 a.Enter(B)", "f3 b.Enter(A)", "f9 a.Enter(B)",
-                            "f9 b.Enter(A)"}));
+  EXPECT_EQ(Only(")"), (Log{"f3 a.Enter(B)", "f3 b.Enter(A)", "f9 a.Enter(B)", "f9 b.Enter(A)"}));
 }
 
 struct HiddenBodyCase {

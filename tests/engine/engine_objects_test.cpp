@@ -140,19 +140,28 @@ TEST_P(EngineTags, FindActiveObjectsInTreeOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, EngineTags,
     ::testing::Values(
-        TagCase{"first in tree order, not in order made", [](engine::Engine&) {}, "Star",
-                "Box/Deep", {"Box/Deep", "Loose"}},
+        TagCase{"first in tree order, not in order made",
+                [](engine::Engine&) {},
+                "Star",
+                "Box/Deep",
+                {"Box/Deep", "Loose"}},
         TagCase{"case-sensitive", [](engine::Engine&) {}, "star", "Lower", {"Lower"}},
         TagCase{"exact, not a prefix", [](engine::Engine&) {}, "Sta", "", {}},
         TagCase{"destroyed objects are not found", [](engine::Engine&) {}, "Ghost", "", {}},
         TagCase{"a shown subtree is searched",
-                [](engine::Engine& e) { e.Find("Hidden")->SetActive(true); }, "Star",
-                "Hidden/Inside", {"Hidden/Inside", "Box/Deep", "Loose"}},
+                [](engine::Engine& e) { e.Find("Hidden")->SetActive(true); },
+                "Star",
+                "Hidden/Inside",
+                {"Hidden/Inside", "Box/Deep", "Loose"}},
         TagCase{"hiding a parent hides its tagged child",
-                [](engine::Engine& e) { e.Find("Box")->SetActive(false); }, "Star", "Loose",
+                [](engine::Engine& e) { e.Find("Box")->SetActive(false); },
+                "Star",
+                "Loose",
                 {"Loose"}},
         TagCase{"a tagged object shown again",
-                [](engine::Engine& e) { e.Find("Off")->SetActive(true); }, "Star", "Box/Deep",
+                [](engine::Engine& e) { e.Find("Off")->SetActive(true); },
+                "Star",
+                "Box/Deep",
                 {"Box/Deep", "Loose", "Off"}}));
 
 // --- Duplicate --------------------------------------------------------------------------------
@@ -247,10 +256,10 @@ TEST_F(EngineDuplicate, CopiesTheSubtreeAsLastChildKeepingLocalPlacement) {
 // Copies catch the pointer only where the scene data says copies do.
 TEST_F(EngineDuplicate, CopiedImagesCatchThePointerOnlyWhenCopiesMay) {
   SceneObject& copy = eng().Duplicate(*Find("Card"), *Find("Hand"));
-  EXPECT_EQ((std::vector<bool>{copy.image->catchesPointer,
-                               copy.Child("Face")->image->catchesPointer,
-                               copy.Child("Badge")->image->catchesPointer}),
-            (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(
+      (std::vector<bool>{copy.image->catchesPointer, copy.Child("Face")->image->catchesPointer,
+                         copy.Child("Badge")->image->catchesPointer}),
+      (std::vector<bool>{true, false, true}));
   // The original's images are untouched.
   EXPECT_TRUE(Find("Card/Face")->image->catchesPointer);
 
@@ -285,9 +294,9 @@ TEST_F(EngineDuplicate, ScriptsAreFreshInstancesWiredIntoTheCopy) {
   Frames(1);
   TapAt(Centre(copy));
   TapAt(Centre(*Find("Card")));
-  EXPECT_EQ(Journal(), (Log{"f1 start Card", "f2 start Hand/Card",
-                            "f3 tapped Hand/Card with Hand/Card/Face",
-                            "f4 tapped Card with Card/Face"}));
+  EXPECT_EQ(Journal(),
+            (Log{"f1 start Card", "f2 start Hand/Card", "f3 tapped Hand/Card with Hand/Card/Face",
+                 "f4 tapped Card with Card/Face"}));
 }
 
 struct SiblingCase {
@@ -305,13 +314,12 @@ TEST_P(EngineSiblingIndex, MovesTheCopyAmongItsSiblings) {
   EXPECT_EQ(copy.Path(), "Hand/Card");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engine, EngineSiblingIndex,
-    ::testing::Values(SiblingCase{1, {"C0", "Card", "C1", "C2", "C3"}},
-                      SiblingCase{4, {"C0", "C1", "C2", "C3", "Card"}},
-                      SiblingCase{0, {"Card", "C0", "C1", "C2", "C3"}},
-                      SiblingCase{-3, {"Card", "C0", "C1", "C2", "C3"}},
-                      SiblingCase{99, {"C0", "C1", "C2", "C3", "Card"}}));
+INSTANTIATE_TEST_SUITE_P(Engine, EngineSiblingIndex,
+                         ::testing::Values(SiblingCase{1, {"C0", "Card", "C1", "C2", "C3"}},
+                                           SiblingCase{4, {"C0", "C1", "C2", "C3", "Card"}},
+                                           SiblingCase{0, {"Card", "C0", "C1", "C2", "C3"}},
+                                           SiblingCase{-3, {"Card", "C0", "C1", "C2", "C3"}},
+                                           SiblingCase{99, {"C0", "C1", "C2", "C3", "Card"}}));
 
 }  // namespace
 }  // namespace enginetest

@@ -67,45 +67,45 @@ TEST_P(EngineRoutineZeroWait, ActsInTheNextFrame) {
       << c.where;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engine, EngineRoutineZeroWait,
-    ::testing::Values(
-        StartPointCase{"Start",
-                       [](Probe& p, std::function<void()> go) {
-                         p.onStart = [go](Probe&) { go(); };
-                       },
-                       1},
-        StartPointCase{"Update",
-                       [](Probe& p, std::function<void()> go) {
-                         p.onUpdate = [go](Probe& self) {
-                           if (self.engine().frame() == 3) go();
-                         };
-                       },
-                       3},
-        StartPointCase{"pointer press",
-                       [](Probe& p, std::function<void()> go) {
-                         p.onDown = [go](Probe&) { go(); };
-                       },
-                       3},
-        StartPointCase{"an earlier routine's action",
-                       [](Probe& p, std::function<void()> go) {
-                         p.onUpdate = [go](Probe& self) {
-                           if (self.engine().frame() == 2) self.StartRoutine(0, go);
-                         };
-                       },
-                       3},
-        StartPointCase{"an every-frame step",
-                       [](Probe& p, std::function<void()> go) {
-                         p.onUpdate = [go](Probe& self) {
-                           if (self.engine().frame() == 2)
-                             self.StartEveryFrame([go, &self] {
-                               if (self.engine().frame() < 3) return false;
-                               go();
-                               return true;
-                             });
-                         };
-                       },
-                       3}));
+INSTANTIATE_TEST_SUITE_P(Engine, EngineRoutineZeroWait,
+                         ::testing::Values(StartPointCase{"Start",
+                                                          [](Probe& p, std::function<void()> go) {
+                                                            p.onStart = [go](Probe&) { go(); };
+                                                          },
+                                                          1},
+                                           StartPointCase{"Update",
+                                                          [](Probe& p, std::function<void()> go) {
+                                                            p.onUpdate = [go](Probe& self) {
+                                                              if (self.engine().frame() == 3) go();
+                                                            };
+                                                          },
+                                                          3},
+                                           StartPointCase{"pointer press",
+                                                          [](Probe& p, std::function<void()> go) {
+                                                            p.onDown = [go](Probe&) { go(); };
+                                                          },
+                                                          3},
+                                           StartPointCase{"an earlier routine's action",
+                                                          [](Probe& p, std::function<void()> go) {
+                                                            p.onUpdate = [go](Probe& self) {
+                                                              if (self.engine().frame() == 2)
+                                                                self.StartRoutine(0, go);
+                                                            };
+                                                          },
+                                                          3},
+                                           StartPointCase{"an every-frame step",
+                                                          [](Probe& p, std::function<void()> go) {
+                                                            p.onUpdate = [go](Probe& self) {
+                                                              if (self.engine().frame() == 2)
+                                                                self.StartEveryFrame([go, &self] {
+                                                                  if (self.engine().frame() < 3)
+                                                                    return false;
+                                                                  go();
+                                                                  return true;
+                                                                });
+                                                            };
+                                                          },
+                                                          3}));
 
 class EngineRoutine : public EngineFixture {};
 
@@ -125,8 +125,8 @@ TEST_F(EngineRoutine, EqualDueTimesActInStartOrder) {
     };
   });
   Frames(5);
-  EXPECT_EQ(Journal(), (Log{"f1 early.Start", "f1 late.Start", "f3 late.L1", "f3 early.E2",
-                            "f3 late.L2"}));
+  EXPECT_EQ(Journal(),
+            (Log{"f1 early.Start", "f1 late.Start", "f3 late.L1", "f3 early.E2", "f3 late.L2"}));
 }
 
 // Actions start further routines; each waits for a later frame. An every-frame routine runs its
@@ -154,9 +154,9 @@ TEST_F(EngineRoutine, ActionsStartFurtherRoutines) {
     };
   });
   Frames(80);
-  EXPECT_EQ(Journal(), (Log{"f1 chain.Start", "f1 chain.done at once", "f2 chain.first",
-                            "f2 chain.step1", "f3 chain.second", "f3 chain.step2",
-                            "f4 chain.step3", "f63 chain.third"}));
+  EXPECT_EQ(Journal(),
+            (Log{"f1 chain.Start", "f1 chain.done at once", "f2 chain.first", "f2 chain.step1",
+                 "f3 chain.second", "f3 chain.step2", "f4 chain.step3", "f63 chain.third"}));
   EXPECT_EQ(eng().pendingRoutines(), 0u);
 }
 
@@ -213,14 +213,13 @@ TEST_P(EngineRoutineCancel, EndsForGoodWhenItsObjectStopsBeingActive) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, EngineRoutineCancel,
     ::testing::Values(
-        CancelCase{"left alone", [](engine::Engine&, SceneObject&, SceneObject&) {}, false,
-                   false},
+        CancelCase{"left alone", [](engine::Engine&, SceneObject&, SceneObject&) {}, false, false},
         CancelCase{"object hidden",
-                   [](engine::Engine&, SceneObject&, SceneObject& h) { h.SetActive(false); },
-                   true, false},
+                   [](engine::Engine&, SceneObject&, SceneObject& h) { h.SetActive(false); }, true,
+                   false},
         CancelCase{"parent hidden",
-                   [](engine::Engine&, SceneObject& o, SceneObject&) { o.SetActive(false); },
-                   true, false},
+                   [](engine::Engine&, SceneObject& o, SceneObject&) { o.SetActive(false); }, true,
+                   false},
         CancelCase{"object hidden and shown again before the next frame",
                    [](engine::Engine&, SceneObject&, SceneObject& h) {
                      h.SetActive(false);
@@ -302,8 +301,7 @@ TEST_F(EngineRoutine, NeverOutlivesItsScript) {
   a->Arm(0);
   eng().Destroy(*Find("A"));  // gone before any of its routines could act
   Frames(5);
-  EXPECT_EQ(Journal(),
-            (Log{"f0 B.step", "f0 A.step", "f1 Killer.kills B"}));
+  EXPECT_EQ(Journal(), (Log{"f0 B.step", "f0 A.step", "f1 Killer.kills B"}));
   EXPECT_EQ(eng().pendingRoutines(), 0u);
 }
 

@@ -38,7 +38,9 @@ class TestScenes : public engine::SceneSource {
       return true;
     };
   }
-  void AddFailing(std::string name, Builder build) { builders_[std::move(name)] = std::move(build); }
+  void AddFailing(std::string name, Builder build) {
+    builders_[std::move(name)] = std::move(build);
+  }
 
   bool Has(std::string_view name) const override {
     return builders_.find(std::string(name)) != builders_.end();

@@ -42,9 +42,8 @@ class Child {
  public:
   Child(engine::GameData& game, const Options& options, const std::vector<Invariant>& rules)
       : game_(game), options_(options), rules_(rules), dice_(options.seed * 7919 + 13) {
-    replayFile_ = options.failureFile.empty()
-                      ? "monkey-" + std::to_string(options.seed) + ".play"
-                      : options.failureFile;
+    replayFile_ = options.failureFile.empty() ? "monkey-" + std::to_string(options.seed) + ".play"
+                                              : options.failureFile;
   }
 
   Report Play() {
@@ -63,7 +62,8 @@ class Child {
         report_.rssKbAtFirstMinute = ResidentKb();
       }
     }
-    report_.simulatedMinutes = static_cast<double>(report_.frames) * engine::HeadlessRuntime::kStep / 60.0;
+    report_.simulatedMinutes =
+        static_cast<double>(report_.frames) * engine::HeadlessRuntime::kStep / 60.0;
     report_.objectsAtEnd = engine_ ? engine_->objectCount() : 0;
     report_.rssKbAtEnd = ResidentKb();
     return report_;
@@ -177,7 +177,8 @@ class Child {
     touchable_.clear();
     Touchable(engine_->root(), touchable_);
     if (touchable_.empty()) return Anywhere();
-    SceneObject* o = touchable_[static_cast<size_t>(dice_.Range(0, static_cast<int>(touchable_.size())))];
+    SceneObject* o =
+        touchable_[static_cast<size_t>(dice_.Range(0, static_cast<int>(touchable_.size())))];
     return Centre(*o);
   }
   Vec2 SomeTriggerBody() {

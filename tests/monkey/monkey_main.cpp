@@ -11,19 +11,21 @@
 #include "monkey.h"
 #include "rules.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   monkey::Options options;
   int seeds = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
-    if (a == "--seed") options.seed = std::stoull(v);
-    else if (a == "--seeds") seeds = std::stoi(v);
-    else if (a == "--minutes") options.minutes = std::stod(v);
-    else if (a == "--max-seconds") options.realSecondsLimit = std::stod(v);
+    if (a == "--seed")
+      options.seed = std::stoull(v);
+    else if (a == "--seeds")
+      seeds = std::stoi(v);
+    else if (a == "--minutes")
+      options.minutes = std::stod(v);
+    else if (a == "--max-seconds")
+      options.realSecondsLimit = std::stod(v);
     else {
       std::cerr << "usage: monkey [--seed N] [--seeds K] [--minutes M] [--max-seconds S]\n";
       return 2;
@@ -50,10 +52,10 @@ int main(int argc, char** argv) {
         "seed %llu: %s  %.2f simulated minutes, %llu inputs, %llu frames, %llu restarts, "
         "live objects %zu after the first minute and %zu at the end, RSS %ld kB and %ld kB, "
         "scenes:",
-        static_cast<unsigned long long>(options.seed), r.ok ? "ok" : "FAILED",
-        r.simulatedMinutes, static_cast<unsigned long long>(r.inputs),
-        static_cast<unsigned long long>(r.frames), static_cast<unsigned long long>(r.restarts),
-        r.objectsAtFirstMinute, r.objectsAtEnd, r.rssKbAtFirstMinute, r.rssKbAtEnd);
+        static_cast<unsigned long long>(options.seed), r.ok ? "ok" : "FAILED", r.simulatedMinutes,
+        static_cast<unsigned long long>(r.inputs), static_cast<unsigned long long>(r.frames),
+        static_cast<unsigned long long>(r.restarts), r.objectsAtFirstMinute, r.objectsAtEnd,
+        r.rssKbAtFirstMinute, r.rssKbAtEnd);
     for (const std::string& s : r.scenesSeen) std::printf(" \"%s\"", s.c_str());
     std::printf("\n");
     if (!r.ok) status = 1;

@@ -32,7 +32,8 @@ class DragCopiesGoAway {
     if (&e.root() != root_) {
       root_ = &e.root();
       built_.clear();
-      EachScript<game::DragCopy>(e.root(), [&](auto&, SceneObject& o) { built_.push_back(o.ref()); });
+      EachScript<game::DragCopy>(e.root(),
+                                 [&](auto&, SceneObject& o) { built_.push_back(o.ref()); });
       quietFrames_ = 0;
     }
     const bool held = e.pointerHeld(0) || e.pointerHeld(1);
@@ -107,12 +108,12 @@ std::string OneScreenShown(Engine& e, engine::HeadlessRuntime&) {
     if (shown != 1) broken = who + " shows " + std::to_string(shown) + " screens:" + names;
   };
   EachScript<game::KitchenControls>(e.root(), [&](game::KitchenControls& k, SceneObject&) {
-    check("the kitchen", {&k.kitchenCanvas, &k.cakeCanvas, &k.pancakeCanvas, &k.burgerCanvas,
-                          &k.pizzaCanvas});
+    check("the kitchen",
+          {&k.kitchenCanvas, &k.cakeCanvas, &k.pancakeCanvas, &k.burgerCanvas, &k.pizzaCanvas});
   });
   EachScript<game::CanvasControls>(e.root(), [&](game::CanvasControls& c, SceneObject&) {
-    check("the bedroom", {&c.roomCanvas, &c.closetCanvas, &c.deskCanvas, &c.wallpaperCanvas,
-                          &c.windowCanvas});
+    check("the bedroom",
+          {&c.roomCanvas, &c.closetCanvas, &c.deskCanvas, &c.wallpaperCanvas, &c.windowCanvas});
   });
   return broken;
 }
@@ -139,8 +140,8 @@ std::string AtMostOneScenery(Engine& e, engine::HeadlessRuntime&) {
 }  // namespace
 
 std::vector<Invariant> GameRules() {
-  return {OneScreenShown,   CountersInRange, AtMostOneScenery, DragCopiesGoAway{},
-          ObjectsBounded{}, VolumeButtonsShowTheSoundState{}};
+  return {OneScreenShown,     CountersInRange,  AtMostOneScenery,
+          DragCopiesGoAway{}, ObjectsBounded{}, VolumeButtonsShowTheSoundState{}};
 }
 
 }  // namespace monkey

@@ -145,7 +145,8 @@ seed 7
 start "home"
 expect scene "home"
 tap Report
-expect log ")" + std::string("width 1920 android yes roll ") + roll + R"("
+expect log ")" + std::string("width 1920 android yes roll ") +
+                       roll + R"("
 
 expect shown Lamp
 expect active Lamp/Glow
@@ -216,7 +217,8 @@ expect shown Welcome
 screen 2400 1080
 start "home"
 tap Report
-expect log ")" + std::string("width 2400 android yes roll ") + roll + R"("
+expect log ")" + std::string("width 2400 android yes roll ") +
+                       roll + R"("
 tap Leave
 expect quit
 )");
@@ -230,7 +232,8 @@ TEST_F(PlayFormat, AScreenOfAnotherShapeAndTheDesktopAreReported) {
 platform desktop
 start home
 tap Report
-expect log "width 1920 android no roll )" + std::to_string(FirstRoll(1)) + "\"\n");
+expect log "width 1920 android no roll )" +
+                       std::to_string(FirstRoll(1)) + "\"\n");
   EXPECT_EQ(r.status, 0) << r.out;
 }
 
@@ -320,13 +323,16 @@ TEST_F(PlayFormat, TraceListsEventsWithTheirGameTime) {
   std::vector<std::string> lines;
   std::istringstream in(r.out);
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  const std::regex shape(R"( *\d+\.\d{3}  (show|hide|sound start|sound stop|scene load|log|quit)( .*)?)");
+  const std::regex shape(
+      R"( *\d+\.\d{3}  (show|hide|sound start|sound stop|scene load|log|quit)( .*)?)");
   for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, shape)) << l;
   // Frame n is at n/60 s. The start runs frame 1 and each tap 4 frames, so the click is heard
   // in frame 5 and rings 0.2 s; the hide comes 0.5 s after the tap that ends in frame 9.
   const std::vector<std::string> want = {
-      "    0.000  scene load home",  "    0.083  sound start ding",
-      "    0.283  sound stop ding",  "    0.650  hide Lamp",
+      "    0.000  scene load home",
+      "    0.083  sound start ding",
+      "    0.283  sound stop ding",
+      "    0.650  hide Lamp",
       "    1.217  log width 1920 android no roll " + std::to_string(FirstRoll(1)),
       "    1.283  quit"};
   EXPECT_EQ(lines, want);

@@ -38,7 +38,8 @@ objects:
   - name: Box
     scripts:
       - class: Nope
-)", 5, "Box", "unknown script 'Nope'", false},
+)",
+     5, "Box", "unknown script 'Nope'", false},
 
     {"unknown field", R"(scene: broken
 objects:
@@ -48,14 +49,16 @@ objects:
         fields:
           target: self
           colour: self
-)", 8, "Box", "no field 'colour'", false},
+)",
+     8, "Box", "no field 'colour'", false},
 
     {"field left unwired, no fields at all", R"(scene: broken
 objects:
   - name: Box
     scripts:
       - class: Holder
-)", 5, "Box", "Holder.target is left unwired", false},
+)",
+     5, "Box", "Holder.target is left unwired", false},
 
     {"one of two fields left unwired", R"(scene: broken
 objects:
@@ -66,7 +69,8 @@ objects:
           - class: Painter
             fields:
               picture: star
-)", 7, "Box/Lid", "Painter.pictures is left unwired", false},
+)",
+     7, "Box/Lid", "Painter.pictures is left unwired", false},
 
     {"path names nothing", R"(scene: broken
 objects:
@@ -75,7 +79,8 @@ objects:
       - class: Holder
         fields:
           target: Box/Nowhere
-)", 7, "Box", "'Box/Nowhere' names no object", false},
+)",
+     7, "Box", "'Box/Nowhere' names no object", false},
 
     {"audio field at an object with no audio source", R"(scene: broken
 objects:
@@ -84,7 +89,8 @@ objects:
     scripts:
       - class: Sounder
         fields: {sound: Mute}
-)", 7, "Box", "audio source", false},
+)",
+     7, "Box", "audio source", false},
 
     {"audio field naming a source the object lacks", R"(scene: broken
 objects:
@@ -93,7 +99,8 @@ objects:
     scripts:
       - class: Sounder
         fields: {sound: "self#dong"}
-)", 7, "Box", "none named 'dong'", false},
+)",
+     7, "Box", "none named 'dong'", false},
 
     {"list field given one value", R"(scene: broken
 objects:
@@ -102,7 +109,8 @@ objects:
       - class: Lister
         fields:
           items: Box
-)", 7, "Box", "wants a list", false},
+)",
+     7, "Box", "wants a list", false},
 
     {"object field given a list", R"(scene: broken
 objects:
@@ -111,13 +119,15 @@ objects:
       - class: Holder
         fields:
           target: [Box]
-)", 7, "Box", "expected a single value", false},
+)",
+     7, "Box", "expected a single value", false},
 
     {"unknown sprite on an image", R"(scene: broken
 objects:
   - name: Box
     image: teapot
-)", 4, "Box", "unknown sprite 'teapot'", false},
+)",
+     4, "Box", "unknown sprite 'teapot'", false},
 
     {"unknown sprite in a sprite list field", R"(scene: broken
 objects:
@@ -128,7 +138,8 @@ objects:
           picture: star
           pictures: [moon,
                      teapot]
-)", 9, "Box", "unknown sprite 'teapot'", false},
+)",
+     9, "Box", "unknown sprite 'teapot'", false},
 
     {"unknown clip", R"(scene: broken
 objects:
@@ -137,24 +148,28 @@ objects:
     audio:
       - {name: a, clip: ding}
       - {name: b, clip: whistle}
-)", 7, "Box", "unknown sound clip 'whistle'", false},
+)",
+     7, "Box", "unknown sound clip 'whistle'", false},
 
     {"duplicate scene name", R"(scene: home
 objects:
   - name: Box
-)", 1, "", "used twice", true},
+)",
+     1, "", "used twice", true},
 
     {"bad YAML syntax", R"(scene: broken
 objects:
   - name: Box
     pos: [1, 2]: 3
-)", 4, "", "", true},
+)",
+     4, "", "", true},
 
     {"unknown key (a typo)", R"(scene: broken
 objects:
   - name: Box
     imgae: cup
-)", 4, "Box", "unknown key 'imgae'", false},
+)",
+     4, "Box", "unknown key 'imgae'", false},
 
     {"unknown key in a button", R"(scene: broken
 objects:
@@ -164,7 +179,8 @@ objects:
     scripts:
       - class: Holder
         fields: {target: self}
-)", 5, "Box", "unknown button key 'tpa'", false},
+)",
+     5, "Box", "unknown button key 'tpa'", false},
 
     {"unknown key in a script entry", R"(scene: broken
 objects:
@@ -172,19 +188,22 @@ objects:
     scripts:
       - class: Holder
         feilds: {target: self}
-)", 6, "Box", "unknown script key 'feilds'", false},
+)",
+     6, "Box", "unknown script key 'feilds'", false},
 
     {"unknown key at the top of the file", R"(scene: broken
 onopen: ["Box:Press"]
 objects:
   - name: Box
-)", 2, "", "unknown key 'onopen'", true},
+)",
+     2, "", "unknown key 'onopen'", true},
 
     {"unknown template", R"(scene: broken
 objects:
   - name: Box
     use: crate
-)", 4, "Box", "no template is named 'crate'", false},
+)",
+     4, "Box", "no template is named 'crate'", false},
 
     {"a fault inside a template points into the template", R"(scene: broken
 templates:
@@ -198,7 +217,8 @@ objects:
     children:
       - use: tile
         with: {picture: teapot}
-)", 7, "Floor/Tile", "unknown sprite 'teapot'", false},
+)",
+     7, "Floor/Tile", "unknown sprite 'teapot'", false},
 
     {"template parameter with no value", R"(scene: broken
 templates:
@@ -208,7 +228,8 @@ templates:
       image: ${picture}
 objects:
   - use: tile
-)", 6, "Tile", "'picture' has no value", false},
+)",
+     6, "Tile", "'picture' has no value", false},
 
     {"handler that does not exist", R"(scene: broken
 objects:
@@ -218,7 +239,8 @@ objects:
     scripts:
       - class: Holder
         fields: {target: self}
-)", 5, "Box", "handler 'Squeeze'", false},
+)",
+     5, "Box", "handler 'Squeeze'", false},
 
     {"handler taking an object, given no arg", R"(scene: broken
 objects:
@@ -228,7 +250,8 @@ objects:
     scripts:
       - class: Holder
         fields: {target: self}
-)", 5, "Box", "add 'arg'", false},
+)",
+     5, "Box", "add 'arg'", false},
 
     {"handler taking nothing, given an arg", R"(scene: broken
 objects:
@@ -240,44 +263,51 @@ objects:
     scripts:
       - class: Holder
         fields: {target: self}
-)", 7, "Box", "takes no argument", false},
+)",
+     7, "Box", "takes no argument", false},
 
     {"back key naming a missing object", R"(scene: broken
 back: "Gone:Press"
 objects:
   - name: Box
-)", 2, "", "'Gone' names no object", false},
+)",
+     2, "", "'Gone' names no object", false},
 
     {"two siblings with one name", R"(scene: broken
 objects:
   - name: Box
   - name: Box
-)", 4, "", "two objects here are named 'Box'", false},
+)",
+     4, "", "two objects here are named 'Box'", false},
 
     // Shapes the reader must refuse without throwing past its callers.
     {"a template that is not a map", R"(scene: broken
 templates:
   tile: just words
 objects: []
-)", 3, "", "template 'tile' needs an 'object'", true},
+)",
+     3, "", "template 'tile' needs an 'object'", true},
 
     {"an import that is not a file name", R"(scene: broken
 imports: [{file: common.yaml}]
 objects: []
-)", 2, "", "imports", true},
+)",
+     2, "", "imports", true},
 
     {"animator parameters given as a list", R"(scene: broken
 objects:
   - name: Box
     animator:
       params: [open]
-)", 5, "Box", "animator", false},
+)",
+     5, "Box", "animator", false},
 
     {"a colour out of range", R"(scene: broken
 objects:
   - name: Box
     image: {sprite: cup, tint: [300, 0, 0]}
-)", 4, "Box", "0..255", false},
+)",
+     4, "Box", "0..255", false},
 };
 
 class SceneFilesBadData : public ::testing::TestWithParam<BadCase> {};
@@ -349,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(SceneFiles, SceneFilesBadData, ::testing::ValuesIn(kBad
 
 // A file that is no scene at all, or a manifest that is not one, fails to load without throwing.
 TEST(SceneFilesBadData, MalformedFilesAndManifestsAreRefused) {
-  const char* texts[] = {"", "- a\n- b\n", "scene: [a, b]\n", "just words\n", "scene: x\nobjects: 3\n"};
+  const char* texts[] = {"", "- a\n- b\n", "scene: [a, b]\n", "just words\n",
+                         "scene: x\nobjects: 3\n"};
   for (const char* text : texts) {
     Stage stage;
     std::string error;

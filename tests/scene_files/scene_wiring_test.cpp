@@ -67,7 +67,8 @@ objects:
       - class: Sounder
         fields: {sound: Radio}
       - Plain
-)", "wiring");
+)",
+       "wiring");
   SceneObject& brain = Obj(stage, "Brain");
   ASSERT_EQ(brain.scripts().size(), 4u);
   auto& kinds = static_cast<Kinds&>(*brain.scripts()[0]);
@@ -78,10 +79,9 @@ objects:
   ASSERT_NE(kinds.sound.get(), nullptr);
   EXPECT_EQ(kinds.sound.get()->name, "beep");
   EXPECT_EQ(kinds.picture, stage.assets.FindSprite("moon"));
-  EXPECT_EQ(kinds.pictures,
-            (std::vector<const Sprite*>{stage.assets.FindSprite("sun"),
-                                        stage.assets.FindSprite("cup"),
-                                        stage.assets.FindSprite("sun")}));
+  EXPECT_EQ(kinds.pictures, (std::vector<const Sprite*>{stage.assets.FindSprite("sun"),
+                                                        stage.assets.FindSprite("cup"),
+                                                        stage.assets.FindSprite("sun")}));
   // Without '#name' an audio field takes the object's first source.
   auto& own = static_cast<Sounder&>(*brain.scripts()[1]);
   EXPECT_EQ(own.sound.object().get(), &brain);
@@ -121,7 +121,8 @@ objects:
   - name: Tray
     children:
       - name: Spoon
-)", "taps");
+)",
+       "taps");
   auto& brain = *Obj(stage, "Brain").GetScript<Holder>();
   EXPECT_EQ(brain.presses, 0) << "onOpen runs in the first frame, not while building";
   stage.runtime.Frames(stage.engine, 1);
@@ -174,7 +175,8 @@ objects:
     name: Dish
     with: {rim: cup}
     image: {sprite: sun}
-)", "templates");
+)",
+       "templates");
   struct Want {
     const char* path;
     const char* sprite;
@@ -204,7 +206,9 @@ objects:
   EXPECT_EQ(stage.engine.root().children().size(), 4u);
 }
 
-std::string DataDir(const std::string& sub) { return std::string(LITTLEHOUSE_TEST_DATA) + "/" + sub; }
+std::string DataDir(const std::string& sub) {
+  return std::string(LITTLEHOUSE_TEST_DATA) + "/" + sub;
+}
 
 TEST(SceneFilesWiring, ImportsReachAcrossFilesAndFolders) {
   Stage stage;
@@ -226,7 +230,8 @@ TEST(SceneFilesWiring, ImportsReachAcrossFilesAndFolders) {
 objects:
   - use: lamp
     with: {glow: teapot}
-)", "fixture.yaml", &error))
+)",
+                                   "fixture.yaml", &error))
       << error;
   EXPECT_FALSE(stage.engine.OpenScene("cellar", &error));
   EXPECT_NE(error.find("parts/shared.yaml:6: Lamp/Bulb: unknown sprite 'teapot'"),
@@ -296,11 +301,16 @@ struct Placed {
 
 TEST(SceneFilesLayout, PositionsFollowTheParentAndTheirAnchor) {
   const Placed placed[] = {
-      {"Middle", 960, 0.5f, 540, 100, 100},   {"Left", 100, 0, 200, 100, 100},
-      {"Right", 1820, 1, 200, 100, 100},      {"Free", 100, 0.5f, 900, 10, 10},
-      {"Default", 960, 0.5f, 540, 100, 80},   {"Panel", 400, 0, 300, 400, 200},
-      {"Panel/Corner", 200, 0, 200, 10, 10},  {"Panel/Edge", 600, 0, 300, 10, 10},
-      {"Overlay/Close", 1820, 1, 100, 100, 100}, {"Overlay/Inner/Help", 100, 0, 100, 50, 50},
+      {"Middle", 960, 0.5f, 540, 100, 100},
+      {"Left", 100, 0, 200, 100, 100},
+      {"Right", 1820, 1, 200, 100, 100},
+      {"Free", 100, 0.5f, 900, 10, 10},
+      {"Default", 960, 0.5f, 540, 100, 80},
+      {"Panel", 400, 0, 300, 400, 200},
+      {"Panel/Corner", 200, 0, 200, 10, 10},
+      {"Panel/Edge", 600, 0, 300, 10, 10},
+      {"Overlay/Close", 1820, 1, 100, 100, 100},
+      {"Overlay/Inner/Help", 100, 0, 100, 50, 50},
       {"Overlay/Inner/Low", 960, 0.5f, 980, 50, 50},
   };
   struct Screen {
@@ -342,7 +352,8 @@ objects:
     scripts:
       - class: Holder
         fields: {target: self}
-)", "wide");
+)",
+       "wide");
   stage.runtime.Press(2300, 100);
   stage.runtime.Frames(stage.engine, 1);
   stage.runtime.Release(2300, 100);

@@ -1,4 +1,6 @@
 // The drag family on a small scene built in code: a screen holding one draggable thing.
+#include "shell/drag_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include "game/game.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
-#include "shell/drag_copy.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ class DragCopyTest : public ::testing::TestWithParam<Case> {
   std::vector<SceneObject*> Copies() {
     std::vector<SceneObject*> c;
     for (auto& child : Screen().children())
-      if (!child->destroyed() && child.get() != engine_->Find("Screen/Thing")) c.push_back(child.get());
+      if (!child->destroyed() && child.get() != engine_->Find("Screen/Thing"))
+        c.push_back(child.get());
     return c;
   }
   void Press(float x, float y, int pointer = 0) {

@@ -31,9 +31,13 @@ std::size_t samples(double seconds) {
   return static_cast<std::size_t>(std::lround(std::max(0.0, seconds) * kRate));
 }
 
-double seconds(std::size_t index) { return static_cast<double>(index) / kRate; }
+double seconds(std::size_t index) {
+  return static_cast<double>(index) / kRate;
+}
 
-double midiToHz(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
+double midiToHz(int key) {
+  return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
 
 // ---------------------------------------------------------------------------
 // Building blocks
@@ -105,7 +109,8 @@ struct Adsr {
     double releaseStep = 0.0;
     for (std::size_t i = 0; i < env.size(); ++i) {
       if (i < gateEnd) {
-        level = i < attackEnd ? static_cast<double>(i) / attackEnd : sustain + (level - sustain) * fall;
+        level =
+            i < attackEnd ? static_cast<double>(i) / attackEnd : sustain + (level - sustain) * fall;
       } else {
         if (i == gateEnd) releaseStep = level / std::max<std::size_t>(1, env.size() - gateEnd);
         level = std::max(0.0, level - releaseStep);
@@ -266,14 +271,18 @@ Buffer struck(double hz, double length, std::initializer_list<Partial> partials,
     }
   }
   const std::size_t attack = samples(0.002);  // softens the strike
-  for (std::size_t i = 0; i < std::min(attack, out.size()); ++i) out[i] *= static_cast<float>(i) / attack;
+  for (std::size_t i = 0; i < std::min(attack, out.size()); ++i)
+    out[i] *= static_cast<float>(i) / attack;
   fadeOut(out, 0.03);
   return out;
 }
 
 Buffer bell(double hz, double decay, double length, float velocity = 1.0f) {
   return struck(hz, length,
-                {{1.0, 1.0, decay}, {2.0, 0.45, decay * 0.6}, {3.0, 0.22, decay * 0.4}, {4.2, 0.12, decay * 0.25}},
+                {{1.0, 1.0, decay},
+                 {2.0, 0.45, decay * 0.6},
+                 {3.0, 0.22, decay * 0.4},
+                 {4.2, 0.12, decay * 0.25}},
                 velocity);
 }
 
@@ -342,7 +351,8 @@ Buffer pad(double hz, double gate, float velocity) {
 using Drum = std::function<Buffer(Noise&, float velocity)>;
 
 // Sine whose pitch drops fast: the thump of a soft kick drum.
-Buffer sweep(double fromHz, double toHz, double pitchDecay, double ampDecay, double length, float velocity) {
+Buffer sweep(double fromHz, double toHz, double pitchDecay, double ampDecay, double length,
+             float velocity) {
   Buffer out(samples(length));
   double phase = 0.0;
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -356,10 +366,13 @@ Buffer sweep(double fromHz, double toHz, double pitchDecay, double ampDecay, dou
   return out;
 }
 
-Buffer kick(Noise&, float velocity) { return sweep(150.0, 50.0, 0.03, 0.11, 0.4, velocity); }
+Buffer kick(Noise&, float velocity) {
+  return sweep(150.0, 50.0, 0.03, 0.11, 0.4, velocity);
+}
 
 // Filtered noise with a given envelope; the basis of shakers and brushes.
-Buffer noiseHit(Noise& noise, Biquad filter, double attack, double decay, double length, float velocity) {
+Buffer noiseHit(Noise& noise, Biquad filter, double attack, double decay, double length,
+                float velocity) {
   Buffer out(samples(length));
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = seconds(i);
@@ -380,7 +393,8 @@ Buffer brush(Noise& noise, float velocity) {
 
 Buffer woodblock(Noise& noise, float velocity) {
   Buffer out = struck(880.0, 0.12, {{1.0, 1.0, 0.025}, {2.7, 0.3, 0.01}}, velocity);
-  mixInto(out, noiseHit(noise, Biquad::bandPass(2500.0, 2.0), 0.0005, 0.004, 0.03, velocity), 0, 0.5f);
+  mixInto(out, noiseHit(noise, Biquad::bandPass(2500.0, 2.0), 0.0005, 0.004, 0.03, velocity), 0,
+          0.5f);
   return out;
 }
 
@@ -409,12 +423,14 @@ class Song {
               double startBeat = 0.0) {
     double beat = startBeat;
     for (const Note& n : notes) {
-      if (n.key != kRest) add(inst(midiToHz(n.key), n.beats * legato * beatSeconds(), n.velocity), beat, gain);
+      if (n.key != kRest)
+        add(inst(midiToHz(n.key), n.beats * legato * beatSeconds(), n.velocity), beat, gain);
       beat += n.beats;
     }
   }
 
-  void chord(double beat, std::initializer_list<int> keys, double beats, const Instrument& inst, float gain) {
+  void chord(double beat, std::initializer_list<int> keys, double beats, const Instrument& inst,
+             float gain) {
     for (int key : keys) add(inst(midiToHz(key), beats * beatSeconds(), 1.0f), beat, gain);
   }
 
@@ -447,8 +463,8 @@ class Song {
 
 // Repeats a chord shape (semitone offsets) over each root, one step apiece:
 // handy for bass lines and broken-chord accompaniment.
-std::vector<Note> arpeggio(std::initializer_list<int> roots, std::initializer_list<int> shape, double stepBeats,
-                           float velocity = 1.0f) {
+std::vector<Note> arpeggio(std::initializer_list<int> roots, std::initializer_list<int> shape,
+                           double stepBeats, float velocity = 1.0f) {
   std::vector<Note> notes;
   for (int root : roots)
     for (int offset : shape) notes.push_back({root + offset, stepBeats, velocity});
@@ -485,7 +501,8 @@ Buffer boom() {
     const double t = seconds(i);
     const double hz = 170.0 + 330.0 * (1.0 - std::exp(-t / 0.05));
     phase += hz / kRate;
-    bubble[i] = static_cast<float>(std::min(1.0, t / 0.004) * std::exp(-t / 0.06) * std::sin(kTwoPi * phase));
+    bubble[i] = static_cast<float>(std::min(1.0, t / 0.004) * std::exp(-t / 0.06) *
+                                   std::sin(kTwoPi * phase));
   }
   fadeOut(bubble, 0.05);
   mixInto(out, bubble, samples(0.012), 0.5f);
@@ -534,9 +551,11 @@ Buffer clapping() {
     const double stop = noise.uniform(2.3, 3.3);
     // Spread first claps evenly across one clap period so nobody starts in
     // lockstep; some join a clap or two late.
-    const double start = interval * ((c + noise.uniform(0.1, 0.9)) / kClappers + std::floor(noise.uniform(0.0, 2.0)));
+    const double start = interval * ((c + noise.uniform(0.1, 0.9)) / kClappers +
+                                     std::floor(noise.uniform(0.0, 2.0)));
     for (double t = start; t < stop; t += interval * noise.uniform(0.85, 1.15))
-      mixInto(out, oneClap(noise, centre, q), samples(t), static_cast<float>(level * noise.uniform(0.7, 1.0)));
+      mixInto(out, oneClap(noise, centre, q), samples(t),
+              static_cast<float>(level * noise.uniform(0.7, 1.0)));
   }
   addRoom(out, 0.5f);
   fadeIn(out, 0.25);
@@ -549,7 +568,8 @@ Buffer clapping() {
 Buffer chime() {
   Buffer out(samples(1.2));
   const int keys[] = {84, 88, 91, 96};  // C6 E6 G6 C7
-  for (int i = 0; i < 4; ++i) mixInto(out, bell(midiToHz(keys[i]), 0.28, 1.1, i == 3 ? 1.0f : 0.8f), samples(0.09 * i));
+  for (int i = 0; i < 4; ++i)
+    mixInto(out, bell(midiToHz(keys[i]), 0.28, 1.1, i == 3 ? 1.0f : 0.8f), samples(0.09 * i));
   fadeOut(out, 0.25);
   normalize(out, kEffectPeakDb);
   return out;
@@ -558,7 +578,7 @@ Buffer chime() {
 // Two bells a fifth apart, second one higher: an upbeat "ding-ding".
 Buffer correct() {
   Buffer out(samples(0.7));
-  mixInto(out, bell(midiToHz(84), 0.16, 0.6, 0.85f), 0);           // C6
+  mixInto(out, bell(midiToHz(84), 0.16, 0.6, 0.85f), 0);            // C6
   mixInto(out, bell(midiToHz(91), 0.2, 0.6, 1.0f), samples(0.12));  // G6
   fadeOut(out, 0.15);
   normalize(out, kEffectPeakDb);
@@ -574,7 +594,8 @@ Buffer sparkle() {
   double t = 0.0;
   for (int step : steps) {
     const float velocity = static_cast<float>(noise.uniform(0.55, 1.0));
-    mixInto(out, struck(midiToHz(79 + step), 0.4, {{1.0, 1.0, 0.1}, {2.0, 0.3, 0.05}}, velocity), samples(t));
+    mixInto(out, struck(midiToHz(79 + step), 0.4, {{1.0, 1.0, 0.1}, {2.0, 0.3, 0.05}}, velocity),
+            samples(t));
     t += 0.038 * noise.uniform(0.8, 1.2);
   }
   fadeOut(out, 0.2);
@@ -590,10 +611,10 @@ Buffer sparkle() {
 Buffer themeHouse() {
   Song song(105.0, 16, 101);
   constexpr Note tune[] = {
-      {76, 1},   {79, 1},   {84, 1},   {79, 1},            //
-      {81, 0.5}, {81, 0.5}, {79, 1},   {76, 1},   {72, 1},  //
-      {77, 1},   {81, 1},   {84, 1.5}, {81, 0.5},           //
-      {79, 1.5}, {77, 0.5}, {74, 1},   {kRest, 1},          //
+      {76, 1},   {79, 1},   {84, 1},   {79, 1},              //
+      {81, 0.5}, {81, 0.5}, {79, 1},   {76, 1},    {72, 1},  //
+      {77, 1},   {81, 1},   {84, 1.5}, {81, 0.5},            //
+      {79, 1.5}, {77, 0.5}, {74, 1},   {kRest, 1},           //
   };
   song.melody(tune, marimba, 0.55f);
   song.melody(arpeggio({48, 45, 41, 43}, {0, 7, 12, 7}, 1.0), triangleBass, 0.45f, 0.7);
@@ -613,17 +634,18 @@ Buffer themeKitchen() {
   constexpr Note tune[] = {
       {67, 0.5}, {71, 0.5}, {74, 0.5}, {71, 0.5}, {79, 1},   {74, 1},              //
       {76, 0.5}, {74, 0.5}, {72, 0.5}, {76, 0.5}, {79, 1},   {76, 1},              //
-      {74, 0.5}, {71, 0.5}, {67, 0.5}, {71, 0.5}, {74, 0.5}, {79, 0.5}, {74, 1},   //
-      {78, 0.5}, {76, 0.5}, {74, 0.5}, {72, 0.5}, {71, 0.5}, {69, 0.5}, {66, 1},   //
+      {74, 0.5}, {71, 0.5}, {67, 0.5}, {71, 0.5}, {74, 0.5}, {79, 0.5},  {74, 1},  //
+      {78, 0.5}, {76, 0.5}, {74, 0.5}, {72, 0.5}, {71, 0.5}, {69, 0.5},  {66, 1},  //
       {72, 0.5}, {76, 0.5}, {79, 0.5}, {76, 0.5}, {84, 1},   {79, 1},              //
       {78, 0.5}, {79, 0.5}, {81, 0.5}, {78, 0.5}, {74, 1},   {kRest, 1},           //
   };
   song.melody(tune, softSquare, 0.5f, 0.6);
   song.melody(arpeggio({43, 48, 43, 50, 48, 50}, {0, 12, 7, 12}, 1.0), triangleBass, 0.5f, 0.45);
-  const std::initializer_list<int> chords[] = {
-      {59, 62, 67}, {60, 64, 67}, {59, 62, 67}, {62, 66, 69}, {60, 64, 67}, {62, 66, 69}};
+  const std::initializer_list<int> chords[] = {{59, 62, 67}, {60, 64, 67}, {59, 62, 67},
+                                               {62, 66, 69}, {60, 64, 67}, {62, 66, 69}};
   for (int bar = 0; bar < 6; ++bar)
-    for (int beat = 0; beat < 4; ++beat) song.chord(bar * 4 + beat + 0.5, chords[bar], 0.25, marimba, 0.1f);
+    for (int beat = 0; beat < 4; ++beat)
+      song.chord(bar * 4 + beat + 0.5, chords[bar], 0.25, marimba, 0.1f);
   song.drums("x...x...", 0.5, kick, 0.3f);
   song.drums("..x...x.", 0.5, woodblock, 0.25f);
   song.drums("oxoo", 0.5, shaker, 0.1f);
@@ -635,15 +657,16 @@ Buffer themeKitchen() {
 Buffer themeLivingRoom() {
   Song song(90.0, 16, 303);
   constexpr Note tune[] = {
-      {69, 1.5}, {72, 0.5}, {77, 2},            //
-      {76, 1},   {74, 1},   {69, 2},            //
-      {70, 1.5}, {74, 0.5}, {77, 1}, {74, 1},   //
+      {69, 1.5}, {72, 0.5},  {77, 2},           //
+      {76, 1},   {74, 1},    {69, 2},           //
+      {70, 1.5}, {74, 0.5},  {77, 1}, {74, 1},  //
       {72, 3},   {kRest, 1},                    //
   };
   song.melody(tune, electricPiano, 0.5f, 0.95);
   constexpr Note bass[] = {{41, 2}, {48, 2}, {38, 2}, {45, 2}, {46, 2}, {41, 2}, {48, 2}, {43, 2}};
   song.melody(bass, sineBass, 0.5f, 0.9);
-  const std::initializer_list<int> chords[] = {{57, 60, 64}, {57, 60, 65}, {58, 62, 65}, {55, 60, 64}};
+  const std::initializer_list<int> chords[] = {
+      {57, 60, 64}, {57, 60, 65}, {58, 62, 65}, {55, 60, 64}};
   for (int bar = 0; bar < 4; ++bar) {
     song.chord(bar * 4, chords[bar], 1.3, electricPiano, 0.12f);
     song.chord(bar * 4 + 1.5, chords[bar], 2.2, electricPiano, 0.1f);
@@ -659,9 +682,9 @@ Buffer themeLivingRoom() {
 Buffer themeBedroom() {
   Song song(72.0, 12, 404);
   constexpr Note tune[] = {
-      {78, 1},   {81, 1},   {78, 1},              //
-      {79, 1.5}, {78, 0.5}, {76, 1},              //
-      {74, 1},   {76, 0.5}, {78, 0.5}, {81, 1},   //
+      {78, 1},   {81, 1},    {78, 1},             //
+      {79, 1.5}, {78, 0.5},  {76, 1},             //
+      {74, 1},   {76, 0.5},  {78, 0.5}, {81, 1},  //
       {76, 2},   {kRest, 1},                      //
   };
   song.melody(tune, musicBox, 0.5f);

@@ -64,7 +64,9 @@ void HeadlessRuntime::StopAt(uint64_t source, double t) {
   if (it != voices_.end()) it->second.stopAt = t;
 }
 
-bool HeadlessRuntime::IsPlaying(uint64_t source) const { return voices_.count(source) > 0; }
+bool HeadlessRuntime::IsPlaying(uint64_t source) const {
+  return voices_.count(source) > 0;
+}
 
 bool HeadlessRuntime::IsClipPlaying(std::string_view clip) const {
   for (auto& [id, v] : voices_)
@@ -81,6 +83,8 @@ void HeadlessRuntime::OnSceneLoaded(std::string_view name) {
 void HeadlessRuntime::OnLog(std::string_view line) {
   Record(HeardEvent::Kind::kLog, std::string(line));
 }
-void HeadlessRuntime::OnQuit() { Record(HeardEvent::Kind::kQuit, {}); }
+void HeadlessRuntime::OnQuit() {
+  Record(HeardEvent::Kind::kQuit, {});
+}
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 struct HeardEvent {
   enum class Kind { kShow, kHide, kSoundStart, kSoundStop, kSceneLoad, kLog, kQuit };
   Kind kind;
-  double time;     // game time
+  double time;       // game time
   std::string what;  // object path, clip name, scene name or log line
 };
 

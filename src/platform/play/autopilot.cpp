@@ -80,8 +80,9 @@ void Autopilot::Expand(const Engine& engine, const std::vector<std::string>& w) 
       event(Kind::kUp, *p, 1);
     }
   } else if ((c == "press" || c == "move") && (w.size() == 2 || w.size() == 3)) {
-    std::optional<Vec2> p = w.size() == 3 ? std::optional<Vec2>(Vec2{std::stof(w[1]), std::stof(w[2])})
-                                          : Where(engine, w[1]);
+    std::optional<Vec2> p = w.size() == 3
+                                ? std::optional<Vec2>(Vec2{std::stof(w[1]), std::stof(w[2])})
+                                : Where(engine, w[1]);
     if (p) event(c == "press" ? Kind::kDown : Kind::kMove, *p, 1);
   } else if (c == "release") {
     event(Kind::kUp, pointer_, 1);

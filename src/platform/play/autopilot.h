@@ -25,8 +25,8 @@ class Autopilot {
  private:
   struct Step {
     std::optional<PointerEvent> event;
-    int frames = 1;            // frames this step lasts, its event in the first
-    double untilTime = -1;     // or: lasts until this game time
+    int frames = 1;         // frames this step lasts, its event in the first
+    double untilTime = -1;  // or: lasts until this game time
   };
   void Expand(const Engine& engine, const std::vector<std::string>& words);
   std::optional<Vec2> Where(const Engine& engine, const std::string& path);

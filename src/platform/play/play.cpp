@@ -43,13 +43,20 @@ std::vector<std::string> Words(const std::string& line) {
 
 const char* KindName(HeardEvent::Kind k) {
   switch (k) {
-    case HeardEvent::Kind::kShow: return "show";
-    case HeardEvent::Kind::kHide: return "hide";
-    case HeardEvent::Kind::kSoundStart: return "sound start";
-    case HeardEvent::Kind::kSoundStop: return "sound stop";
-    case HeardEvent::Kind::kSceneLoad: return "scene load";
-    case HeardEvent::Kind::kLog: return "log";
-    case HeardEvent::Kind::kQuit: return "quit";
+    case HeardEvent::Kind::kShow:
+      return "show";
+    case HeardEvent::Kind::kHide:
+      return "hide";
+    case HeardEvent::Kind::kSoundStart:
+      return "sound start";
+    case HeardEvent::Kind::kSoundStop:
+      return "sound stop";
+    case HeardEvent::Kind::kSceneLoad:
+      return "scene load";
+    case HeardEvent::Kind::kLog:
+      return "log";
+    case HeardEvent::Kind::kQuit:
+      return "quit";
   }
   return "?";
 }
@@ -94,8 +101,10 @@ class Player {
     } else if (c == "press" || c == "move") {
       const Vec2 p = w.size() == 3 ? Vec2{Float(w[1]), Float(w[2])} : Centre(Shown(At(w, 1)));
       Pass([&] {
-        if (c == "press") runtime_.Press(p.x, p.y);
-        else runtime_.Move(p.x, p.y);
+        if (c == "press")
+          runtime_.Press(p.x, p.y);
+        else
+          runtime_.Move(p.x, p.y);
         runtime_.Frames(Eng(), 1);
       });
     } else if (c == "release") {
@@ -149,7 +158,8 @@ class Player {
     return *engine_;
   }
   static void Need(const std::vector<std::string>& w, size_t n) {
-    if (w.size() != n) throw PlayError{2, "'" + w[0] + "' takes " + std::to_string(n - 1) + " words"};
+    if (w.size() != n)
+      throw PlayError{2, "'" + w[0] + "' takes " + std::to_string(n - 1) + " words"};
   }
   static const std::string& At(const std::vector<std::string>& w, size_t i) {
     if (w.size() <= i) throw PlayError{2, "'" + w[0] + "' needs more words"};
@@ -286,7 +296,8 @@ class Player {
         Fail(w[3] + " " + w[4] + " on '" + w[2] + "'", v ? "true" : "false");
     } else if (what == "scene") {
       Need(w, 3);
-      if (Eng().sceneName() != w[2]) Fail("scene \"" + w[2] + "\"", "\"" + Eng().sceneName() + "\"");
+      if (Eng().sceneName() != w[2])
+        Fail("scene \"" + w[2] + "\"", "\"" + Eng().sceneName() + "\"");
     } else if (what == "volume") {
       Need(w, 3);
       const float v = runtime_.MasterVolume();
@@ -297,7 +308,8 @@ class Player {
       bool started = false;
       const auto& heard = runtime_.heard();
       for (size_t i = passStart_; i < heard.size(); ++i)
-        started = started || (heard[i].kind == HeardEvent::Kind::kSoundStart && heard[i].what == clip);
+        started =
+            started || (heard[i].kind == HeardEvent::Kind::kSoundStart && heard[i].what == clip);
       if (started != wanted)
         Fail(std::string(wanted ? "" : "not ") + "played " + clip,
              started ? "it started" : "it did not start");
@@ -310,7 +322,8 @@ class Player {
       for (const std::string& l : runtime_.logLines()) found = found || l == w[2];
       if (!found) {
         std::string all;
-        for (const std::string& l : runtime_.logLines()) all += (all.empty() ? "\"" : ", \"") + l + "\"";
+        for (const std::string& l : runtime_.logLines())
+          all += (all.empty() ? "\"" : ", \"") + l + "\"";
         Fail("log \"" + w[2] + "\"", all.empty() ? "no log lines" : all);
       }
     } else if (what == "quit") {
@@ -347,16 +360,19 @@ int RunPlayText(const std::string& text, const std::string& fileName,
       player.PrintTrace();
     } catch (const PlayError& e) {
       player.PrintTrace();
-      out << fileName << ":" << number << ": " << line.substr(line.find_first_not_of(" \t") == std::string::npos ? 0 : line.find_first_not_of(" \t")) << "\n  " << e.message << "\n";
+      out << fileName << ":" << number << ": "
+          << line.substr(line.find_first_not_of(" \t") == std::string::npos
+                             ? 0
+                             : line.find_first_not_of(" \t"))
+          << "\n  " << e.message << "\n";
       return e.status;
     }
   }
   return 0;
 }
 
-int RunPlayFile(const std::string& file, const ScriptRegistry& registry,
-                const AssetCatalog& assets, SceneFiles& scenes, const PlayOptions& options,
-                std::ostream& out) {
+int RunPlayFile(const std::string& file, const ScriptRegistry& registry, const AssetCatalog& assets,
+                SceneFiles& scenes, const PlayOptions& options, std::ostream& out) {
   std::ifstream in(file);
   if (!in) {
     out << file << ": cannot be read\n";

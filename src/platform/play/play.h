@@ -25,9 +25,8 @@ struct PlayOptions {
 
 // 0 when every expectation holds; 1 at the first that fails (with file, line, what was expected
 // and what was seen); 2 when the file cannot be read or a line is not a command.
-int RunPlayFile(const std::string& file, const ScriptRegistry& registry,
-                const AssetCatalog& assets, SceneFiles& scenes, const PlayOptions& options,
-                std::ostream& out);
+int RunPlayFile(const std::string& file, const ScriptRegistry& registry, const AssetCatalog& assets,
+                SceneFiles& scenes, const PlayOptions& options, std::ostream& out);
 int RunPlayText(const std::string& text, const std::string& fileName,
                 const ScriptRegistry& registry, const AssetCatalog& assets, SceneFiles& scenes,
                 const PlayOptions& options, std::ostream& out);

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/engine.h"
@@ -38,8 +38,8 @@ namespace {
 
 constexpr double kScreenshotStep = 1.0 / 60.0;
 constexpr double kLongestStep = 0.1;  // after a hitch, game time jumps at most this far
-#ifndef __EMSCRIPTEN__  // a page never waits: the browser calls the loop once per frame
-constexpr Uint32 kIdleWaitMs = 16;    // an unchanged scene wakes this often for its routines
+#ifndef __EMSCRIPTEN__              // a page never waits: the browser calls the loop once per frame
+constexpr Uint32 kIdleWaitMs = 16;  // an unchanged scene wakes this often for its routines
 constexpr Uint32 kBackgroundWaitMs = 200;
 #endif
 
