@@ -192,8 +192,13 @@ class SceneBuilder {
           scope.params[kv.first.Scalar()] = kv.second.IsScalar() ? kv.second.Scalar() : "";
       if (const YAML::Node with = layers.back().node["with"]) {
         if (!with.IsMap()) Fail(with, sitePath, "'with' must be a map", from.doc);
-        for (const auto& kv : with)
+        for (const auto& kv : with) {
+          // A misspelt parameter would silently keep its default.
+          if (!scope.params.count(kv.first.Scalar()))
+            Fail(kv.first, sitePath,
+                 "template '" + name + "' has no parameter '" + kv.first.Scalar() + "'", from.doc);
           scope.params[kv.first.Scalar()] = Str(kv.second, from, sitePath);
+        }
       }
       layers.push_back({t.object, std::move(scope)});
     }

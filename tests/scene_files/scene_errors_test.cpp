@@ -205,6 +205,20 @@ objects:
 )",
      4, "Box", "no template is named 'crate'", false},
 
+    {"a misspelt template parameter", R"(scene: broken
+templates:
+  tile:
+    params: {picture: cup}
+    object:
+      name: Tile
+      image: ${picture}
+objects:
+  - name: Box
+    use: tile
+    with: {pictrue: cup}
+)",
+     11, "Box", "template 'tile' has no parameter 'pictrue'", false},
+
     {"a fault inside a template points into the template", R"(scene: broken
 templates:
   tile:
