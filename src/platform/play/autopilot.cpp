@@ -5,31 +5,6 @@
 #include "platform/play/play.h"
 
 namespace engine {
-namespace {
-
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> words;
-  for (size_t i = 0; i < line.size();) {
-    if (line[i] == ' ' || line[i] == '\t') {
-      ++i;
-    } else if (line[i] == '#') {
-      break;
-    } else if (line[i] == '"') {
-      size_t end = line.find('"', i + 1);
-      if (end == std::string::npos) end = line.size();
-      words.push_back(line.substr(i + 1, end - i - 1));
-      i = end + 1;
-    } else {
-      size_t end = line.find_first_of(" \t", i);
-      if (end == std::string::npos) end = line.size();
-      words.push_back(line.substr(i, end - i));
-      i = end;
-    }
-  }
-  return words;
-}
-
-}  // namespace
 
 Autopilot::Autopilot(const std::string& text) {
   std::istringstream in(text);
@@ -60,13 +35,7 @@ void Autopilot::Expand(const Engine& engine, const std::vector<std::string>& w) 
       problem_ = "autoplay: cannot follow '" + w[2] + "'";
       return;
     }
-    const SceneObject* found = nullptr;
-    auto visit = [&](auto& self, const SceneObject& o) -> void {
-      if (found || !o.activeInHierarchy()) return;
-      if (&o != image && o.image && o.image->sprite == image->image->sprite) found = &o;
-      for (auto& ch : o.children()) self(self, *ch);
-    };
-    for (auto& ch : parent->children()) visit(visit, *ch);
+    const SceneObject* found = FindSameSprite(*image, *parent);
     if (!found) {
       problem_ = "autoplay: nothing in '" + w[4] + "' shows the wanted picture";
       return;
@@ -109,8 +78,8 @@ void Autopilot::Expand(const Engine& engine, const std::vector<std::string>& w) 
 bool Autopilot::BeforeFrame(const Engine& engine, std::vector<PointerEvent>& events) {
   while (steps_.empty()) {
     if (next_ >= lines_.size()) return false;
-    const std::vector<std::string> words = Split(lines_[next_++]);
-    if (!words.empty()) Expand(engine, words);
+    std::vector<std::string> words;
+    if (SplitPlayLine(lines_[next_++], &words) && !words.empty()) Expand(engine, words);
   }
   Step& s = steps_.front();
   if (startFrame_ && s.event) events.push_back(*s.event);

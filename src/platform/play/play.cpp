@@ -18,29 +18,6 @@ struct PlayError {
   std::string message;
 };
 
-// Splits a line into words; "..." keeps spaces inside one word.
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  for (size_t i = 0; i < line.size();) {
-    if (std::isspace(static_cast<unsigned char>(line[i]))) {
-      ++i;
-    } else if (line[i] == '#') {
-      break;
-    } else if (line[i] == '"') {
-      const size_t end = line.find('"', i + 1);
-      if (end == std::string::npos) throw PlayError{2, "a quote is not closed"};
-      words.push_back(line.substr(i + 1, end - i - 1));
-      i = end + 1;
-    } else {
-      size_t end = i;
-      while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
-      words.push_back(line.substr(i, end - i));
-      i = end;
-    }
-  }
-  return words;
-}
-
 const char* KindName(HeardEvent::Kind k) {
   switch (k) {
     case HeardEvent::Kind::kShow:
@@ -214,21 +191,12 @@ class Player {
     const Rect r = o.WorldRect();
     return {r.x + r.w / 2, r.y + r.h / 2};
   }
-  SceneObject& Matching(const std::string& imagePath, const std::string& parentPath) {
+  const SceneObject& Matching(const std::string& imagePath, const std::string& parentPath) {
     SceneObject& image = Get(imagePath);
     if (!image.image || !image.image->sprite) Fail("'" + imagePath + "' to show a picture", "none");
-    const Sprite* wanted = image.image->sprite;
-    SceneObject* found = nullptr;
-    auto visit = [&](auto& self, SceneObject& o) -> void {
-      if (found || !o.activeInHierarchy()) return;
-      if (&o != &image && o.image && o.image->sprite == wanted) {
-        found = &o;
-        return;
-      }
-      for (auto& c : o.children()) self(self, *c);
-    };
-    for (auto& c : Get(parentPath).children()) visit(visit, *c);
-    if (!found) Fail("an object showing '" + wanted->name + "' in '" + parentPath + "'", "none");
+    const SceneObject* found = FindSameSprite(image, Get(parentPath));
+    if (!found)
+      Fail("an object showing '" + image.image->sprite->name + "' in '" + parentPath + "'", "none");
     return *found;
   }
   void Tap(Vec2 p) {
@@ -348,6 +316,43 @@ class Player {
 
 }  // namespace
 
+bool SplitPlayLine(const std::string& line, std::vector<std::string>* words) {
+  words->clear();
+  for (size_t i = 0; i < line.size();) {
+    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+      ++i;
+    } else if (line[i] == '#') {
+      break;
+    } else if (line[i] == '"') {
+      const size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) return false;
+      words->push_back(line.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else {
+      size_t end = i;
+      while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+      words->push_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+  return true;
+}
+
+const SceneObject* FindSameSprite(const SceneObject& image, const SceneObject& parent) {
+  if (!image.image || !image.image->sprite) return nullptr;
+  const SceneObject* found = nullptr;
+  auto visit = [&](auto& self, const SceneObject& o) -> void {
+    if (found || !o.activeInHierarchy()) return;
+    if (&o != &image && o.image && o.image->sprite == image.image->sprite) {
+      found = &o;
+      return;
+    }
+    for (auto& c : o.children()) self(self, *c);
+  };
+  for (auto& c : parent.children()) visit(visit, *c);
+  return found;
+}
+
 int RunPlayText(const std::string& text, const std::string& fileName,
                 const ScriptRegistry& registry, const AssetCatalog& assets, SceneFiles& scenes,
                 const PlayOptions& options, std::ostream& out) {
@@ -356,7 +361,9 @@ int RunPlayText(const std::string& text, const std::string& fileName,
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     try {
-      player.Run(Words(line));
+      std::vector<std::string> words;
+      if (!SplitPlayLine(line, &words)) throw PlayError{2, "a quote is not closed"};
+      player.Run(words);
       player.PrintTrace();
     } catch (const PlayError& e) {
       player.PrintTrace();

@@ -12,9 +12,11 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "platform/assets.h"
 #include "platform/scene_files.h"
+#include "platform/scene_object.h"
 #include "platform/script_registry.h"
 
 namespace engine {
@@ -25,6 +27,14 @@ struct PlayOptions {
 
 // 0 when every expectation holds; 1 at the first that fails (with file, line, what was expected
 // and what was seen); 2 when the file cannot be read or a line is not a command.
+// Pieces both players of these files share (the headless runner and the window's autopilot).
+// Splits a line into words; "..." keeps spaces inside one word; '#' ends the line. False when a
+// quote is not closed.
+bool SplitPlayLine(const std::string& line, std::vector<std::string>* words);
+// `tap match IMAGE in PARENT`: the first active object under `parent`, other than `image`,
+// showing the sprite `image` shows now; null when none does.
+const SceneObject* FindSameSprite(const SceneObject& image, const SceneObject& parent);
+
 int RunPlayFile(const std::string& file, const ScriptRegistry& registry, const AssetCatalog& assets,
                 SceneFiles& scenes, const PlayOptions& options, std::ostream& out);
 int RunPlayText(const std::string& text, const std::string& fileName,
