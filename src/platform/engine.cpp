@@ -326,25 +326,21 @@ void Engine::DeliverContacts() {
     }
     rects.push_back(r);
   }
-  for (size_t i = 0; i < triggerBodies_.size(); ++i)
-    for (size_t j = i + 1; j < triggerBodies_.size(); ++j)
-      if (rects[i].Overlaps(rects[j])) {
-        uint64_t a = Key(triggerBodies_[i]->ref().id()), b = Key(triggerBodies_[j]->ref().id());
-        contacts_.push_back({std::min(a, b), std::max(a, b)});
-      }
-  std::sort(contacts_.begin(), contacts_.end());
-  // Tell both sides of each new contact; the bodies are looked up again before each call, since a
-  // script may destroy or hide the other one.
+  // Contacts that did not exist last frame have begun; the bodies are looked up again before
+  // each call, since a script may destroy or hide the other one.
   auto& begun = begunContacts_;
   begun.clear();
   for (size_t i = 0; i < triggerBodies_.size(); ++i)
-    for (size_t j = i + 1; j < triggerBodies_.size(); ++j) {
-      uint64_t a = Key(triggerBodies_[i]->ref().id()), b = Key(triggerBodies_[j]->ref().id());
-      const Contact c{std::min(a, b), std::max(a, b)};
-      if (std::binary_search(contacts_.begin(), contacts_.end(), c) &&
-          !std::binary_search(previousContacts_.begin(), previousContacts_.end(), c))
-        begun.emplace_back(triggerBodies_[i]->ref(), triggerBodies_[j]->ref());
-    }
+    for (size_t j = i + 1; j < triggerBodies_.size(); ++j)
+      if (rects[i].Overlaps(rects[j])) {
+        const uint64_t a = Key(triggerBodies_[i]->ref().id());
+        const uint64_t b = Key(triggerBodies_[j]->ref().id());
+        const Contact c{std::min(a, b), std::max(a, b)};
+        contacts_.push_back(c);
+        if (!std::binary_search(previousContacts_.begin(), previousContacts_.end(), c))
+          begun.emplace_back(triggerBodies_[i]->ref(), triggerBodies_[j]->ref());
+      }
+  std::sort(contacts_.begin(), contacts_.end());  // searched next frame
   for (auto& [a, b] : begun) {
     for (int side = 0; side < 2; ++side) {
       const ObjRef self = side == 0 ? a : b, other = side == 0 ? b : a;
