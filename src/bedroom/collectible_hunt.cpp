@@ -24,9 +24,12 @@ void CollectibleHunt::Bind(engine::Binder& b) {
   b.Field(member_.loadingName, *member_.loading);
   if (member_.templates) b.Field(member_.templatesName, *member_.templates);
   b.Field("buttons", buttons);
+  b.Require("buttons", {.atLeast = kCollectibles, .image = true});
   b.Field("collectibles", collectibles);
+  b.Require("collectibles", {.atLeast = kCollectibles});
   b.Field("popupPanel", popupPanel);
   b.Field("collectibleImg", collectibleImg);
+  b.Require("collectibleImg", {.image = true});
   b.Field("clapping", clapping);
   b.Field("clap", clap);
   b.Handler("OnClickCollectible", &CollectibleHunt::OnClickCollectible);
@@ -88,7 +91,8 @@ engine::RoutineHandle CollectibleHunt::WaitThenPopupInactive(float waitTime) {
 }
 
 void CollectibleHunt::OnClickCollectible(engine::SceneObject* clicked) {
-  if (!clicked || noOfClicks >= kCollectibles) return;
+  // The tap's argument is any object the scene names, not only a wired button.
+  if (!clicked || noOfClicks >= kCollectibles || !clicked->image || !clicked->image->sprite) return;
   if (clicked->image->sprite->name == collectibleNames[noOfClicks]) {
     clicked->button->interactable = false;
     ++noOfClicks;

@@ -1,9 +1,13 @@
 #include "platform/scene_files.h"
 
-#include <fstream>
+#include <yaml-cpp/depthguard.h>
+
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 
+#include "platform/read_file.h"
 #include "platform/scene_object.h"
 #include "platform/script.h"
 
@@ -145,10 +149,25 @@ class SceneBuilder {
       Fail(n, path, std::string("expected ") + what + ", got '" + s + "'", scope.doc);
     }
   }
-  Vec2 Pair(const YAML::Node& n, const Scope& scope, const std::string& path) const {
+  // A number in [lo, hi]: NaN, infinities and absurd values would reach layout and tweens.
+  float Number(const YAML::Node& n, const Scope& scope, const std::string& path, const char* what,
+               float lo, float hi) const {
+    const float v = As<float>(n, scope, path, what);
+    if (!std::isfinite(v) || v < lo || v > hi) {
+      std::ostringstream range;
+      range << "expected " << what << " from " << lo << " to " << hi << ", got '"
+            << Str(n, scope, path) << "'";
+      Fail(n, path, range.str(), scope.doc);
+    }
+    return v;
+  }
+  static constexpr float kMaxCoordinate = 100000;
+  Vec2 Pair(const YAML::Node& n, const Scope& scope, const std::string& path,
+            float lo = -kMaxCoordinate) const {
     if (!n.IsSequence() || n.size() < 2 || n.size() > 3)
       Fail(n, path, "expected [x, y]", scope.doc);
-    return {As<float>(n[0], scope, path, "a number"), As<float>(n[1], scope, path, "a number")};
+    return {Number(n[0], scope, path, "a number", lo, kMaxCoordinate),
+            Number(n[1], scope, path, "a number", lo, kMaxCoordinate)};
   }
 
   // An object's keys may come from the use-site and the template it names: the use-site wins.
@@ -168,8 +187,16 @@ class SceneBuilder {
     return {};
   }
 
-  void BuildObject(const Scope& outer, const YAML::Node& site, SceneObject& parent) {
+  void BuildObject(const Scope& outer, const YAML::Node& site, SceneObject& parent, int depth = 1) {
     if (!site.IsMap()) Fail(site, parent.Path(), "an object must be a map of keys", outer.doc);
+    if (depth > SceneFiles::kMaxDepth)
+      Fail(site, parent.Path(),
+           "objects nest more than " + std::to_string(SceneFiles::kMaxDepth) + " levels deep",
+           outer.doc);
+    if (++objects_ > SceneFiles::kMaxObjects)
+      Fail(site, parent.Path(),
+           "the scene builds more than " + std::to_string(SceneFiles::kMaxObjects) + " objects",
+           outer.doc);
     // Until the object exists, messages name it by the use-site's name when it has a plain one.
     std::string sitePath = parent.Path();
     const YAML::Node siteName = site["name"];
@@ -177,13 +204,17 @@ class SceneBuilder {
       sitePath = sitePath.empty() ? siteName.Scalar() : sitePath + "/" + siteName.Scalar();
     std::vector<Layer> layers{{site, outer}};
     // Follow `use:` through templates that use other templates.
-    for (size_t depth = 0; const YAML::Node use = layers.back().node["use"]; ++depth) {
+    // A template met again, in this chain or among the objects it sits in, would never end.
+    const size_t expandingBefore = expanding_.size();
+    while (const YAML::Node use = layers.back().node["use"]) {
       const Scope& from = layers.back().scope;
-      if (depth > 16) Fail(use, sitePath, "templates use each other in a circle", from.doc);
       const std::string name = Str(use, from, sitePath);
       auto it = files_.templates_.find(name);
       if (it == files_.templates_.end())
         Fail(use, sitePath, "no template is named '" + name + "'", from.doc);
+      if (std::find(expanding_.begin(), expanding_.end(), name) != expanding_.end())
+        Fail(use, sitePath, "template '" + name + "' contains itself", from.doc);
+      expanding_.push_back(name);
       const SceneFiles::Template& t = it->second;
       Scope scope{t.doc, nullptr, {}};
       // Defaults first, then what the use-site passes (read in the use-site's own scope).
@@ -233,7 +264,7 @@ class SceneBuilder {
     Layout& l = o.layout;
     if (auto f = Get(layers, "stretch")) l.stretch = flag(f);
     if (auto f = Get(layers, "size"))
-      l.size = Pair(f.node, *f.scope, path);
+      l.size = Pair(f.node, *f.scope, path, 0);
     else if (o.image && o.image->sprite)
       l.size = {float(o.image->sprite->width), float(o.image->sprite->height)};
     if (auto f = Get(layers, "pos"))
@@ -252,13 +283,13 @@ class SceneBuilder {
         Fail(f.node, path, "anchor must be left, center or right", f.scope->doc);
     }
     if (auto f = Get(layers, "rotation"))
-      o.rotation = Quat::FromZDegrees(As<float>(f.node, *f.scope, path, "degrees"));
+      o.rotation = Quat::FromZDegrees(Number(f.node, *f.scope, path, "degrees", -3600, 3600));
     ApplyLayout(o);
 
     if (auto f = Get(layers, "trigger")) {
       o.trigger = Trigger2D{};
       if (f.node.IsSequence())
-        o.trigger->size = Pair(f.node, *f.scope, path);
+        o.trigger->size = Pair(f.node, *f.scope, path, 0);
       else if (!As<bool>(f.node, *f.scope, path, "true or [w, h]"))
         o.trigger.reset();
     }
@@ -289,8 +320,9 @@ class SceneBuilder {
     }
     if (auto f = Get(layers, "children")) {
       if (!f.node.IsSequence()) Fail(f.node, path, "'children' must be a list", f.scope->doc);
-      for (const YAML::Node& c : f.node) BuildObject(*f.scope, c, o);
+      for (const YAML::Node& c : f.node) BuildObject(*f.scope, c, o, depth + 1);
     }
+    expanding_.resize(expandingBefore);
   }
 
   Vec2 ParentDesign(const SceneObject& parent) const {
@@ -379,7 +411,7 @@ class SceneBuilder {
       if (k == "text")
         o.text->text = Str(kv.second, s, path);
       else if (k == "size")
-        o.text->size = As<int>(kv.second, s, path, "a font size");
+        o.text->size = static_cast<int>(Number(kv.second, s, path, "a font size", 1, 1000));
       else if (k == "color")
         o.text->color = ReadColor(kv.second, s, path);
       else
@@ -396,7 +428,7 @@ class SceneBuilder {
       for (const auto& kv : p)
         a.params.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
     }
-    if (auto t = n["tween"]) a.tweenSeconds = As<float>(t, s, path, "seconds");
+    if (auto t = n["tween"]) a.tweenSeconds = Number(t, s, path, "seconds", 0, 60);
     if (auto states = n["states"]) {
       if (!states.IsSequence()) Fail(states, path, "animator 'states' must be a list", s.doc);
       for (const YAML::Node& st : states) {
@@ -415,8 +447,8 @@ class SceneBuilder {
           }
         }
         if (auto v = st["sprite"]) state.sprite = FindSprite(v, s, path);
-        if (auto v = st["rotation"]) state.rotation = As<float>(v, s, path, "degrees");
-        if (auto v = st["scale"]) state.scale = As<float>(v, s, path, "a number");
+        if (auto v = st["rotation"]) state.rotation = Number(v, s, path, "degrees", -3600, 3600);
+        if (auto v = st["scale"]) state.scale = Number(v, s, path, "a scale", 0, 100);
         if (auto v = st["offset"]) state.offset = Pair(v, s, path);
         a.states.push_back(std::move(state));
       }
@@ -447,7 +479,7 @@ class SceneBuilder {
         } else if (k == "loop")
           a.loop = As<bool>(kv.second, s, path, "true or false");
         else if (k == "volume")
-          a.volume = As<float>(kv.second, s, path, "0..1");
+          a.volume = Number(kv.second, s, path, "a volume", 0, 1);
         else if (k == "playOnStart")
           a.playOnStart = As<bool>(kv.second, s, path, "true or false");
         else
@@ -496,12 +528,32 @@ class SceneBuilder {
       void Field(std::string_view n, ObjRef& f) override {
         const YAML::Node v = Value(n);
         f = b_.ResolvePath(v, p_.doc, p_.params, p_.path, p_.object)->ref();
+        Wired(n, v, {{v, f.get()}});
       }
       void Field(std::string_view n, std::vector<ObjRef>& f) override {
         const YAML::Node v = List(n);
         f.clear();
-        for (const YAML::Node& e : v)
+        std::vector<std::pair<YAML::Node, SceneObject*>> objects;
+        for (const YAML::Node& e : v) {
           f.push_back(b_.ResolvePath(e, p_.doc, p_.params, p_.path, p_.object)->ref());
+          objects.emplace_back(e, f.back().get());
+        }
+        Wired(n, v, std::move(objects));
+      }
+      void Require(std::string_view n, Needs needs) override {
+        if (n != last_.name) return;
+        if (last_.node.IsSequence() && last_.node.size() < needs.atLeast)
+          b_.Fail(last_.node, p_.path,
+                  "field '" + std::string(n) + "' wants at least " + std::to_string(needs.atLeast) +
+                      " entries, has " + std::to_string(last_.node.size()),
+                  p_.doc);
+        if (needs.image)
+          for (const auto& [node, o] : last_.objects)
+            if (o && !o->image)
+              b_.Fail(node, p_.path,
+                      "field '" + std::string(n) + "' wants objects with an image, and '" +
+                          o->Path() + "' has none",
+                      p_.doc);
       }
       void Field(std::string_view n, AudioRef& f) override {
         const YAML::Node v = Value(n);
@@ -535,7 +587,9 @@ class SceneBuilder {
       void Field(std::string_view n, std::vector<const Sprite*>& f) override {
         Scope s{p_.doc, nullptr, p_.params};
         f.clear();
-        for (const YAML::Node& e : List(n)) f.push_back(b_.FindSprite(e, s, p_.path));
+        const YAML::Node v = List(n);
+        for (const YAML::Node& e : v) f.push_back(b_.FindSprite(e, s, p_.path));
+        Wired(n, v, {});
       }
 
      private:
@@ -553,6 +607,18 @@ class SceneBuilder {
           b_.Fail(v, p_.path, "field '" + std::string(n) + "' wants a list", p_.doc);
         return v;
       }
+      // The field wired last, for the Require() that may follow it.
+      void Wired(std::string_view n, const YAML::Node& v,
+                 std::vector<std::pair<YAML::Node, SceneObject*>> objects) {
+        last_.name = std::string(n);
+        last_.node.reset(v);  // rebinds; assigning a YAML::Node would overwrite the document
+        last_.objects = std::move(objects);
+      }
+      struct {
+        std::string name;
+        YAML::Node node;
+        std::vector<std::pair<YAML::Node, SceneObject*>> objects;
+      } last_;
       SceneBuilder& b_;
       PendingScript& p_;
     } wiring(*this, p);
@@ -605,25 +671,48 @@ class SceneBuilder {
   SceneObject* root_ = nullptr;
   std::vector<PendingScript> scripts_;
   std::vector<PendingTap> taps_;
+  std::vector<std::string> expanding_;  // templates whose objects are being built
+  int objects_ = 0;
   mutable bool lastTakesArgument_ = false;
 
  public:
   void SetRoot(SceneObject& root) { root_ = &root; }
 };
 
+namespace {
+
+// Parses one file's text; false with "FILE:LINE: what is wrong" when it is not YAML.
+bool Parse(const std::string& text, const std::string& file, YAML::Node* root, std::string* error) {
+  if (text.size() > SceneFiles::kMaxFileBytes) {
+    *error = file + ": " + std::to_string(text.size()) + " bytes, more than the " +
+             std::to_string(SceneFiles::kMaxFileBytes) + " a scene file may hold";
+    return false;
+  }
+  try {
+    *root = YAML::Load(text);
+  } catch (const YAML::DeepRecursion& e) {
+    *error = file + ":" + std::to_string(e.mark.line + 1) + ": nested more than " +
+             std::to_string(e.depth()) + " levels deep";
+    return false;
+  } catch (const YAML::Exception& e) {
+    *error = file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SceneFiles::LoadManifest(const std::filesystem::path& scenesDir, std::string* error) {
   dir_ = scenesDir;
   const std::string manifest = (scenesDir / "manifest.yaml").string();
-  YAML::Node m;
-  try {
-    m = YAML::LoadFile(manifest);
-  } catch (const YAML::BadFile&) {
-    *error = manifest + ": cannot be read";
-    return false;
-  } catch (const YAML::Exception& e) {
-    *error = manifest + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+  const FileText text = ReadFile(manifest, kMaxFileBytes);
+  if (!text) {
+    *error = text.error;
     return false;
   }
+  YAML::Node m;
+  if (!Parse(text.bytes, manifest, &m, error)) return false;
   const YAML::Node scenes = m.IsMap() ? m["scenes"] : YAML::Node(YAML::NodeType::Undefined);
   if (!scenes || !scenes.IsSequence() || scenes.size() == 0) {
     *error = manifest + ": needs a non-empty 'scenes' list";
@@ -635,46 +724,35 @@ bool SceneFiles::LoadManifest(const std::filesystem::path& scenesDir, std::strin
       return false;
     }
     const std::string file = (scenesDir / s.Scalar()).string();
-    std::ifstream in(file);
-    if (!in) {
-      *error =
-          SceneBuilder::Where(manifest, s, "") + "the scene file '" + file + "' cannot be read";
+    const FileText scene = ReadFile(file, kMaxFileBytes);
+    if (!scene) {
+      *error = SceneBuilder::Where(manifest, s, "") + "the scene file " + scene.error;
       return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!AddScene(text.str(), file, error)) return false;
+    if (!AddScene(scene.bytes, file, error)) return false;
   }
   return true;
 }
 
-bool SceneFiles::Import(const std::string& file, std::string* error) {
+bool SceneFiles::Import(const std::string& file, const std::string& where, std::string* error) {
   for (auto& f : imported_)
     if (f == file) return true;
   imported_.push_back(file);
   auto doc = std::make_unique<Document>();
   doc->file = file;
-  try {
-    doc->root = YAML::LoadFile(doc->file);
-  } catch (const YAML::BadFile&) {
-    *error = doc->file + ": cannot be read";
-    return false;
-  } catch (const YAML::Exception& e) {
-    *error = doc->file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+  const FileText text = ReadFile(file, kMaxFileBytes);
+  if (!text) {
+    *error = where + "the import " + text.error;
     return false;
   }
+  if (!Parse(text.bytes, file, &doc->root, error)) return false;
   return AddDocument(std::move(doc), error);
 }
 
 bool SceneFiles::AddScene(const std::string& text, const std::string& file, std::string* error) {
   auto doc = std::make_unique<Document>();
   doc->file = file;
-  try {
-    doc->root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    *error = file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
-    return false;
-  }
+  if (!Parse(text, file, &doc->root, error)) return false;
   if (!doc->root.IsMap() || !doc->root["scene"] || !doc->root["scene"].IsScalar()) {
     *error = file + ": a scene file starts with 'scene: NAME'";
     return false;
@@ -722,7 +800,7 @@ bool SceneFiles::AddDocument(std::unique_ptr<Document> doc, std::string* error) 
       const std::filesystem::path named(i.Scalar());
       const std::string file =
           (named.is_absolute() || from.empty() ? named : from / named).lexically_normal().string();
-      if (!Import(file, error)) return false;
+      if (!Import(file, SceneBuilder::Where(d->file, i, ""), error)) return false;
     }
   }
   if (const YAML::Node templates = d->root["templates"]) {
@@ -779,6 +857,18 @@ bool SceneFiles::Build(std::string_view name, Engine& engine, SceneObject& root,
     return false;
   } catch (const YAML::Exception& e) {
     *error = it->second->file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+    return false;
+  } catch (const std::bad_alloc&) {
+    *error =
+        it->second->file + ": scene \"" + std::string(name) + "\" needs more memory than there is";
+    return false;
+  } catch (const std::exception& e) {
+    // Whatever else goes wrong while building, the game keeps the scene it has.
+    *error =
+        it->second->file + ": scene \"" + std::string(name) + "\" cannot be built: " + e.what();
+    return false;
+  } catch (...) {
+    *error = it->second->file + ": scene \"" + std::string(name) + "\" cannot be built";
     return false;
   }
   return true;

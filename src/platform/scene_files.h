@@ -21,6 +21,12 @@ class SceneFiles : public SceneSource {
   SceneFiles(const ScriptRegistry& registry, const AssetCatalog& assets)
       : registry_(registry), assets_(assets) {}
 
+  // Far above what the game's own scenes use; they keep a broken or hostile file from taking all
+  // memory or stack, and each is named in the message that refuses the file.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+  static constexpr int kMaxObjects = 20000;
+  static constexpr int kMaxDepth = 64;
+
   // Reads scenesDir/manifest.yaml and every file it names.
   bool LoadManifest(const std::filesystem::path& scenesDir, std::string* error);
   // Adds one scene from text (tests, fuzzing); `file` names it in messages and resolves imports.
@@ -44,7 +50,8 @@ class SceneFiles : public SceneSource {
   friend class SceneBuilder;
 
   bool AddDocument(std::unique_ptr<Document> doc, std::string* error);
-  bool Import(const std::string& file, std::string* error);
+  // `where` is the importing line, for the message when the file cannot be read.
+  bool Import(const std::string& file, const std::string& where, std::string* error);
 
   const ScriptRegistry& registry_;
   const AssetCatalog& assets_;

@@ -70,6 +70,14 @@ class Binder {
   virtual void Field(std::string_view name, const Sprite*& field) = 0;
   virtual void Field(std::string_view name, std::vector<const Sprite*>& field) = 0;
 
+  // What a field declared just before must hold beyond its kind. Checked when the scene is built,
+  // so the script may index its lists and read its objects' images without checking each time.
+  struct Needs {
+    size_t atLeast = 0;  // entries in a list
+    bool image = false;  // every object wired has an image
+  };
+  virtual void Require(std::string_view /*name*/, Needs) {}
+
   template <class S>
   void Handler(std::string_view name, void (S::*method)()) {
     AddHandler(
