@@ -6,8 +6,7 @@
 namespace game {
 
 void CanvasControls::Bind(engine::Binder& b) {
-  b.Field("loadingScreen", loadingScreen);
-  b.Field("mainMenu", mainMenu);
+  SceneMenu::Bind(b);
   b.Field("instructionsRoom", instructionsRoom);
   b.Field("instructionsDesk", instructionsDesk);
   b.Field("instructionsPool", instructionsPool);
@@ -22,12 +21,6 @@ void CanvasControls::Bind(engine::Binder& b) {
   b.Field("loadingDesk", loadingDesk);
   b.Field("loadingSpace", loadingSpace);
   b.Field("loadingPool", loadingPool);
-  b.Field("backgroundMusic", backgroundMusic);
-  b.Field("buttonclick", buttonclick);
-  b.Field("volumeBtn", volumeBtn);
-  b.Field("soundOnSprite", soundOnSprite);
-  b.Field("soundOffSprite", soundOffSprite);
-  b.Handler("OnClickMute", &CanvasControls::OnClickMute);
   b.Handler("OnClickInstructionsRoom", &CanvasControls::OnClickInstructionsRoom);
   b.Handler("OnClickInstructionsDesk", &CanvasControls::OnClickInstructionsDesk);
   b.Handler("OnClickInstructionsPool", &CanvasControls::OnClickInstructionsPool);

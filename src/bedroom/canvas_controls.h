@@ -2,17 +2,18 @@
 // hunt screens, the way back from each, and the scene menu.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "bedroom/collectible_hunt.h"
 #include "shell/scene_menu.h"
+#include "shell/scene_names.h"
 
 namespace game {
 
 class CanvasControls : public SceneMenu {
  public:
-  engine::ObjRef loadingScreen;
-  engine::ObjRef mainMenu;
   engine::ObjRef instructionsRoom;
   engine::ObjRef instructionsDesk;
   engine::ObjRef instructionsPool;
@@ -29,14 +30,14 @@ class CanvasControls : public SceneMenu {
   engine::ObjRef loadingPool;
   engine::AudioRef backgroundMusic;
   engine::AudioRef buttonclick;
-  engine::ObjRef volumeBtn;
-  const engine::Sprite* soundOnSprite = nullptr;
-  const engine::Sprite* soundOffSprite = nullptr;
 
   CanvasControls()
-      : SceneMenu({&mainMenu, &loadingScreen, &volumeBtn, &soundOnSprite, &soundOffSprite,
-                   &buttonclick, &backgroundMusic}) {}
+      : SceneMenu({"buttonclick", &buttonclick}, {"backgroundMusic", &backgroundMusic}) {}
   void Bind(engine::Binder& b) override;
+  // The room screen and the four hunt screens, of which one is shown at a time.
+  std::array<const engine::ObjRef*, 5> screens() const {
+    return {&roomCanvas, &closetCanvas, &deskCanvas, &wallpaperCanvas, &windowCanvas};
+  }
 
   void OnClickInstructionsRoom() { OpenInstructions(instructionsRoom); }
   void OnClickInstructionsDesk() { OpenInstructions(instructionsDesk); }
@@ -55,11 +56,11 @@ class CanvasControls : public SceneMenu {
   void OnClickWallPaper();
   void OnClickWindow();
 
-  void OnClickBackCloset() { BackToRoom(loadingCloset, closetCanvas, "clothes"); }
+  void OnClickBackCloset() { BackToRoom(loadingCloset, closetCanvas, kClothesTag); }
   void OnClickBackDesk() { BackToRoom(loadingDesk, deskCanvas, {}); }
   void OnClickBackSpace() { BackToRoom(loadingSpace, wallpaperCanvas, {}); }
-  void OnClickBackPool() { BackToRoom(loadingPool, windowCanvas, "pool"); }
-  void OnClickBackHouse() { ChangeScene("House Scene"); }
+  void OnClickBackPool() { BackToRoom(loadingPool, windowCanvas, kPoolTag); }
+  void OnClickBackHouse() { ChangeScene(kHouseScene); }
 
  private:
   // Hides the first active object with the tag after the wait, if there is one then.

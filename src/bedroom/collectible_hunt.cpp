@@ -1,6 +1,7 @@
 #include "bedroom/collectible_hunt.h"
 
 #include "platform/engine.h"
+#include "shell/celebration.h"
 #include "shell/scene_menu.h"
 
 namespace game {
@@ -98,7 +99,7 @@ void CollectibleHunt::OnClickCollectible(engine::SceneObject* clicked) {
     ++noOfClicks;
     clapping.Play();
     Show(clap);
-    routineClap = WaitAndExitClap(4.4f);
+    routineClap = WaitAndExitClap(kCelebrationSeconds);
   } else {
     // Shows whatever the bubble holds now: during an overlay that is the one just found.
     Show(popupPanel);

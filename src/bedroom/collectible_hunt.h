@@ -19,6 +19,10 @@ void ReturnToRoom(engine::Engine& engine, const engine::ObjRef& roomCanvas,
                   std::string_view copyTag, const engine::ObjRef& loading,
                   const engine::ObjRef& huntScreen);
 
+// The tags of the scenery copies that the closet and pool hunts place at every start.
+inline constexpr std::string_view kClothesTag = "clothes";
+inline constexpr std::string_view kPoolTag = "pool";
+
 class CollectibleHunt : public engine::Script {
  public:
   static constexpr int kCollectibles = 5;
@@ -91,7 +95,7 @@ class ClosetRandomSpawning : public CollectibleHunt {
 
   ClosetRandomSpawning()
       : CollectibleHunt({"closetCanvas", &closetCanvas, "loadingCloset", &loadingCloset,
-                         &spawnCloset, "clothes", &clothes, "clothes"}) {}
+                         &spawnCloset, "clothes", &clothes, kClothesTag}) {}
 
  private:
   void StartHunt() override { SpawnClosetCollectibles(); }
@@ -136,7 +140,7 @@ class PoolRandomSpawning : public CollectibleHunt {
 
   PoolRandomSpawning()
       : CollectibleHunt({"poolCanvas", &poolCanvas, "loadingPool", &loadingPool, &spawnPool,
-                         "poolsceneTemplates", &poolsceneTemplates, "pool"}) {}
+                         "poolsceneTemplates", &poolsceneTemplates, kPoolTag}) {}
 
   void Start() override;
 

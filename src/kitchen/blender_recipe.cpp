@@ -1,12 +1,10 @@
 #include "kitchen/blender_recipe.h"
 
 #include "platform/engine.h"
+#include "shell/celebration.h"
 #include "shell/scene_menu.h"
 
 namespace game {
-
-bool CakeScript::resetVars = false;
-bool PancakeScript::resetVars = false;
 
 void BlenderRecipe::Bind(engine::Binder& b) {
   b.Field("blender", blender);
@@ -57,7 +55,7 @@ void BlenderRecipe::WaitAndYay(float waitTime) {
     Show(*dish_);
     clapping.Play();
     Show(clap);
-    WaitAndExitClap(4.4f);
+    WaitAndExitClap(kCelebrationSeconds);
   });
 }
 

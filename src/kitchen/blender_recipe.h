@@ -8,10 +8,11 @@
 #include <string_view>
 
 #include "kitchen/recipe_game.h"
+#include "shell/drag_copy.h"
 
 namespace game {
 
-// Slot order of the ingredient table, shared by both games.
+// Slot order of the ingredient table, shared by both games and their drag copies.
 inline constexpr std::array<std::string_view, 6> kBlenderRecipe = {"eggs", "milk",  "butter",
                                                                    "salt", "sugar", "flour"};
 
@@ -50,7 +51,7 @@ class BlenderRecipe : public RecipeGame {
 
 class CakeScript : public BlenderRecipe {
  public:
-  static bool resetVars;
+  static inline bool resetVars = false;
   engine::ObjRef cake;
   engine::ObjRef cakeCanvas;
   CakeScript() : BlenderRecipe("cake", &cake, "cakeCanvas", &cakeCanvas, &resetVars) {}
@@ -58,11 +59,23 @@ class CakeScript : public BlenderRecipe {
 
 class PancakeScript : public BlenderRecipe {
  public:
-  static bool resetVars;
+  static inline bool resetVars = false;
   engine::ObjRef pancake;
   engine::ObjRef pancakeCanvas;
   PancakeScript()
       : BlenderRecipe("pancake", &pancake, "pancakeCanvas", &pancakeCanvas, &resetVars) {}
+};
+
+class CakeDrag : public DragCopy {
+ public:
+  engine::ObjRef cakeCanvas;
+  CakeDrag() : DragCopy("cakeCanvas", &cakeCanvas, kBlenderRecipe, Release::kAfterWait) {}
+};
+
+class PancakeDrag : public DragCopy {
+ public:
+  engine::ObjRef pancakeCanvas;
+  PancakeDrag() : DragCopy("pancakeCanvas", &pancakeCanvas, kBlenderRecipe, Release::kAfterWait) {}
 };
 
 }  // namespace game

@@ -6,8 +6,7 @@
 namespace game {
 
 void KitchenControls::Bind(engine::Binder& b) {
-  b.Field("loadingScreen", loadingScreen);
-  b.Field("mainMenu", mainMenu);
+  SceneMenu::Bind(b);
   b.Field("instructionsKitchen", instructionsKitchen);
   b.Field("instructionsCake", instructionsCake);
   b.Field("instructionsPancake", instructionsPancake);
@@ -18,12 +17,6 @@ void KitchenControls::Bind(engine::Binder& b) {
   b.Field("cakeCanvas", cakeCanvas);
   b.Field("pancakeCanvas", pancakeCanvas);
   b.Field("pizzaCanvas", pizzaCanvas);
-  b.Field("mainTheme", mainTheme);
-  b.Field("buttonclick", buttonclick);
-  b.Field("volumeBtn", volumeBtn);
-  b.Field("soundOnSprite", soundOnSprite);
-  b.Field("soundOffSprite", soundOffSprite);
-  b.Handler("OnClickMute", &KitchenControls::OnClickMute);
   b.Handler("OnClickInstructionsKitchen", &KitchenControls::OnClickInstructionsKitchen);
   b.Handler("OnClickInstructionsCake", &KitchenControls::OnClickInstructionsCake);
   b.Handler("OnClickInstructionsPancake", &KitchenControls::OnClickInstructionsPancake);

@@ -3,14 +3,15 @@
 // way back to the house.
 #pragma once
 
+#include <array>
+
 #include "shell/scene_menu.h"
+#include "shell/scene_names.h"
 
 namespace game {
 
 class KitchenControls : public SceneMenu {
  public:
-  engine::ObjRef loadingScreen;
-  engine::ObjRef mainMenu;
   engine::ObjRef instructionsKitchen;
   engine::ObjRef instructionsCake;
   engine::ObjRef instructionsPancake;
@@ -23,14 +24,13 @@ class KitchenControls : public SceneMenu {
   engine::ObjRef pizzaCanvas;
   engine::AudioRef mainTheme;
   engine::AudioRef buttonclick;
-  engine::ObjRef volumeBtn;
-  const engine::Sprite* soundOnSprite = nullptr;
-  const engine::Sprite* soundOffSprite = nullptr;
 
-  KitchenControls()
-      : SceneMenu({&mainMenu, &loadingScreen, &volumeBtn, &soundOnSprite, &soundOffSprite,
-                   &buttonclick, &mainTheme}) {}
+  KitchenControls() : SceneMenu({"buttonclick", &buttonclick}, {"mainTheme", &mainTheme}) {}
   void Bind(engine::Binder& b) override;
+  // The kitchen screen and the four recipe screens, of which one is shown at a time.
+  std::array<const engine::ObjRef*, 5> screens() const {
+    return {&kitchenCanvas, &cakeCanvas, &pancakeCanvas, &burgerCanvas, &pizzaCanvas};
+  }
 
   void OnClickInstructionsKitchen() { OpenInstructions(instructionsKitchen); }
   void OnClickInstructionsCake() { OpenInstructions(instructionsCake); }
@@ -52,7 +52,7 @@ class KitchenControls : public SceneMenu {
   void OnClickBackPancake();
   void OnClickBackBurger();
   void OnClickBackPizza();
-  void OnClickBackHouse() { ChangeScene("House Scene"); }
+  void OnClickBackHouse() { ChangeScene(kHouseScene); }
 
  private:
   void Enter(const engine::ObjRef& recipeCanvas);

@@ -8,9 +8,13 @@ namespace game {
 void RegisterKitchenScripts(engine::ScriptRegistry& r) {
   r.Add<KitchenControls>("KitchenControls");
   r.Add<CakeScript>("CakeScript");
+  r.Add<CakeDrag>("CakeDrag");
   r.Add<PancakeScript>("PancakeScript");
+  r.Add<PancakeDrag>("PancakeDrag");
   r.Add<BurgerScript>("BurgerScript");
+  r.Add<BurgerDrag>("BurgerDrag");
   r.Add<PizzaScript>("PizzaScript");
+  r.Add<PizzaDrag>("PizzaDrag");
 }
 
 void ResetKitchenStatics() {

@@ -1,12 +1,10 @@
 #include "kitchen/stacking_recipe.h"
 
 #include "platform/engine.h"
+#include "shell/celebration.h"
 #include "shell/scene_menu.h"
 
 namespace game {
-
-bool BurgerScript::resetVars = false;
-bool PizzaScript::resetVars = false;
 
 void StackingRecipe::Bind(engine::Binder& b) {
   b.Field(screenName_, screen());
@@ -36,7 +34,7 @@ void StackingRecipe::WaitAndYay(float waitTime) {
   routine = StartRoutine(waitTime, [this] {
     clapping.Play();
     Show(clap);
-    WaitAndExitClap(4.4f);
+    WaitAndExitClap(kCelebrationSeconds);
   });
 }
 

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "kitchen/recipe_game.h"
+#include "shell/drag_copy.h"
 
 namespace game {
 
-// Slot order: itemImages[slot] is that ingredient's layer on the dish.
+// Slot order: itemImages[slot] is that ingredient's layer on the dish. The recipe's drag copies
+// accept the same tags.
 inline constexpr std::array<std::string_view, 6> kBurgerRecipe = {"meat",    "cheese", "tomatoes",
                                                                   "lettuce", "onions", "topBread"};
 inline constexpr std::array<std::string_view, 5> kPizzaRecipe = {"cheese", "olives", "salami",
@@ -47,7 +49,7 @@ class StackingRecipe : public RecipeGame {
 
 class BurgerScript : public StackingRecipe {
  public:
-  static bool resetVars;
+  static inline bool resetVars = false;
   engine::ObjRef burgerCanvas;
   BurgerScript()
       : StackingRecipe(kBurgerRecipe, "burgerCanvas", &burgerCanvas, &resetVars, "topBread") {}
@@ -55,9 +57,21 @@ class BurgerScript : public StackingRecipe {
 
 class PizzaScript : public StackingRecipe {
  public:
-  static bool resetVars;
+  static inline bool resetVars = false;
   engine::ObjRef pizzaCanvas;
   PizzaScript() : StackingRecipe(kPizzaRecipe, "pizzaCanvas", &pizzaCanvas, &resetVars) {}
+};
+
+class BurgerDrag : public DragCopy {
+ public:
+  engine::ObjRef burgerCanvas;
+  BurgerDrag() : DragCopy("burgerCanvas", &burgerCanvas, kBurgerRecipe, Release::kAfterWait) {}
+};
+
+class PizzaDrag : public DragCopy {
+ public:
+  engine::ObjRef pizzaCanvas;
+  PizzaDrag() : DragCopy("pizzaCanvas", &pizzaCanvas, kPizzaRecipe, Release::kAfterWait) {}
 };
 
 }  // namespace game

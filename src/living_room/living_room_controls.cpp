@@ -2,21 +2,15 @@
 
 #include "living_room/tidy_items.h"
 #include "platform/engine.h"
+#include "shell/celebration.h"
 
 namespace game {
 
 void LivingRoomControls::Bind(engine::Binder& b) {
-  b.Field("loadingScreen", loadingScreen);
-  b.Field("mainMenu", mainMenu);
+  SceneMenu::Bind(b);
   b.Field("instructions", instructions);
   b.Field("clap", clap);
   b.Field("clapping", clapping);
-  b.Field("musicTheme", musicTheme);
-  b.Field("buttonclicked", buttonclicked);
-  b.Field("volumeBtn", volumeBtn);
-  b.Field("soundOnSprite", soundOnSprite);
-  b.Field("soundOffSprite", soundOffSprite);
-  b.Handler("OnClickMute", &LivingRoomControls::OnClickMute);
   b.Handler("OnClickBackHouse", &LivingRoomControls::OnClickBackHouse);
   b.Handler("OnClickInstructions", &LivingRoomControls::OnClickInstructions);
   b.Handler("OnClickMainMenu", &LivingRoomControls::OnClickMainMenu);
@@ -31,7 +25,7 @@ void LivingRoomControls::Start() {
 
 void LivingRoomControls::Update() {
   // Back to 0 at once, so the celebration starts only once.
-  if (itemsCount == 8) {
+  if (itemsCount == kItems) {
     itemsCount = 0;
     WaitAndYay(0.5f);
   }
@@ -39,14 +33,7 @@ void LivingRoomControls::Update() {
 }
 
 void LivingRoomControls::ResetVars() {
-  Painting::resetVars = true;
-  Mug::resetVars = true;
-  Lamp::resetVars = true;
-  Books::resetVars = true;
-  Cushion::resetVars = true;
-  Pens::resetVars = true;
-  Trash::resetVars = true;
-  Plant::resetVars = true;
+  for (bool* flag : kTidyResetFlags) *flag = true;
   itemsCount = 0;
 }
 
@@ -54,7 +41,7 @@ void LivingRoomControls::WaitAndYay(float waitTime) {
   routine = StartRoutine(waitTime, [this] {
     clapping.Play();
     Show(clap);
-    WaitAndExitClap(4.4f);
+    WaitAndExitClap(kCelebrationSeconds);
   });
 }
 
@@ -63,7 +50,7 @@ void LivingRoomControls::WaitAndExitClap(float waitTime) {
   routineExitClap = StartRoutine(waitTime, [this] {
     Hide(clap);
     ResetVars();
-    engine().LoadScene("House Scene");
+    engine().LoadScene(kHouseScene);
   });
 }
 

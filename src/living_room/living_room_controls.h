@@ -3,28 +3,24 @@
 #pragma once
 
 #include "shell/scene_menu.h"
+#include "shell/scene_names.h"
 
 namespace game {
 
 class LivingRoomControls : public SceneMenu {
  public:
+  static constexpr int kItems = 8;  // the things to tidy, the painting among them
   // Things tidied in this visit, 0 to 8; each tidy item adds one.
   static inline int itemsCount = 0;
 
-  engine::ObjRef loadingScreen;
-  engine::ObjRef mainMenu;
   engine::ObjRef instructions;
   engine::ObjRef clap;
   engine::AudioRef clapping;
   engine::AudioRef musicTheme;
   engine::AudioRef buttonclicked;
-  engine::ObjRef volumeBtn;
-  const engine::Sprite* soundOnSprite = nullptr;
-  const engine::Sprite* soundOffSprite = nullptr;
 
   LivingRoomControls()
-      : SceneMenu({&mainMenu, &loadingScreen, &volumeBtn, &soundOnSprite, &soundOffSprite,
-                   &buttonclicked, &musicTheme}) {}
+      : SceneMenu({"buttonclicked", &buttonclicked}, {"musicTheme", &musicTheme}) {}
   void Bind(engine::Binder& b) override;
   void Start() override;
   void Update() override;
@@ -33,7 +29,7 @@ class LivingRoomControls : public SceneMenu {
   void OnClickMainMenu() { ShowMainMenu(); }
   void OnClickResume() { HidePanels({&mainMenu, &instructions}); }
   void OnClickExit() { Exit(ResetVars); }
-  void OnClickBackHouse() { ChangeScene("House Scene", ResetVars); }
+  void OnClickBackHouse() { ChangeScene(kHouseScene, ResetVars); }
 
   // Raises every tidy item's reset flag, so the next visit finds the room untidy again.
   static void ResetVars();

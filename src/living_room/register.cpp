@@ -16,18 +16,12 @@ void RegisterLivingRoomScripts(engine::ScriptRegistry& r) {
   r.Add<Trash>("Trash");
   r.Add<Painting>("Painting");
   r.Add<TidyRoom>("TidyRoom");
+  r.Add<DraggableObjectsScript>("DraggableObjectsScript");
 }
 
 void ResetLivingRoomStatics() {
   LivingRoomControls::itemsCount = 0;
-  Books::resetVars = false;
-  Cushion::resetVars = false;
-  Lamp::resetVars = false;
-  Mug::resetVars = false;
-  Pens::resetVars = false;
-  Plant::resetVars = false;
-  Trash::resetVars = false;
-  Painting::resetVars = false;
+  for (bool* flag : kTidyResetFlags) *flag = false;
 }
 
 }  // namespace game

@@ -4,10 +4,12 @@
 // back to untidy when its class's reset flag is raised.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "platform/script.h"
 #include "platform/types.h"
+#include "shell/drag_copy.h"
 
 namespace game {
 
@@ -60,9 +62,10 @@ class Books : public DraggedItem {
   engine::ObjRef floorBooks;
   engine::ObjRef shelfBooks;
   static inline bool resetVars = false;
+  static constexpr std::string_view kTag = "books";
   Books()
-      : DraggedItem({"floorBooks", &floorBooks}, {"shelfBooks", &shelfBooks}, Starts::kFirst,
-                    "books", &resetVars) {}
+      : DraggedItem({"floorBooks", &floorBooks}, {"shelfBooks", &shelfBooks}, Starts::kFirst, kTag,
+                    &resetVars) {}
 };
 
 // The cushion starts at the window and belongs on the couch, but names the couch first.
@@ -71,9 +74,10 @@ class Cushion : public DraggedItem {
   engine::ObjRef couchCushion;
   engine::ObjRef windowCushion;
   static inline bool resetVars = false;
+  static constexpr std::string_view kTag = "cushion";
   Cushion()
       : DraggedItem({"couchCushion", &couchCushion}, {"windowCushion", &windowCushion},
-                    Starts::kSecond, "cushion", &resetVars) {}
+                    Starts::kSecond, kTag, &resetVars) {}
 };
 
 class Lamp : public DraggedItem {
@@ -81,8 +85,9 @@ class Lamp : public DraggedItem {
   engine::ObjRef floorLamp;
   engine::ObjRef tableLamp;
   static inline bool resetVars = false;
+  static constexpr std::string_view kTag = "lamp";
   Lamp()
-      : DraggedItem({"floorLamp", &floorLamp}, {"tableLamp", &tableLamp}, Starts::kFirst, "lamp",
+      : DraggedItem({"floorLamp", &floorLamp}, {"tableLamp", &tableLamp}, Starts::kFirst, kTag,
                     &resetVars) {}
 };
 
@@ -91,8 +96,9 @@ class Mug : public DraggedItem {
   engine::ObjRef couchMug;
   engine::ObjRef tableMug;
   static inline bool resetVars = false;
+  static constexpr std::string_view kTag = "mug";
   Mug()
-      : DraggedItem({"couchMug", &couchMug}, {"tableMug", &tableMug}, Starts::kFirst, "mug",
+      : DraggedItem({"couchMug", &couchMug}, {"tableMug", &tableMug}, Starts::kFirst, kTag,
                     &resetVars) {}
 };
 
@@ -101,9 +107,10 @@ class Pens : public DraggedItem {
   engine::ObjRef floorPens;
   engine::ObjRef counterPens;
   static inline bool resetVars = false;
+  static constexpr std::string_view kTag = "pens";
   Pens()
-      : DraggedItem({"floorPens", &floorPens}, {"counterPens", &counterPens}, Starts::kFirst,
-                    "pens", &resetVars) {}
+      : DraggedItem({"floorPens", &floorPens}, {"counterPens", &counterPens}, Starts::kFirst, kTag,
+                    &resetVars) {}
 };
 
 // The wilted plant is tidied by watering it: the watering can's copy carries "water".
@@ -112,9 +119,10 @@ class Plant : public DraggedItem {
   engine::ObjRef wiltedPlant;
   engine::ObjRef healthyPlant;
   static inline bool resetVars = false;
+  static constexpr std::string_view kTag = "water";
   Plant()
       : DraggedItem({"wiltedPlant", &wiltedPlant}, {"healthyPlant", &healthyPlant}, Starts::kFirst,
-                    "water", &resetVars) {}
+                    kTag, &resetVars) {}
 };
 
 class Trash : public DraggedItem {
@@ -122,8 +130,9 @@ class Trash : public DraggedItem {
   engine::ObjRef floorTrash;
   engine::ObjRef trash;
   static inline bool resetVars = false;
+  static constexpr std::string_view kTag = "trash";
   Trash()
-      : DraggedItem({"floorTrash", &floorTrash}, {"trash", &trash}, Starts::kFirst, "trash",
+      : DraggedItem({"floorTrash", &floorTrash}, {"trash", &trash}, Starts::kFirst, kTag,
                     &resetVars) {}
 };
 
@@ -143,6 +152,21 @@ class Painting : public TidyItem {
  private:
   // The tilt the scene hangs it at; the straightening animation overwrites the object's own.
   engine::Quat restingRotation_;
+};
+
+// Every tidy item's reset flag, raised together when the child leaves the room.
+inline bool* const kTidyResetFlags[] = {&Painting::resetVars, &Mug::resetVars,     &Lamp::resetVars,
+                                        &Books::resetVars,    &Cushion::resetVars, &Pens::resetVars,
+                                        &Trash::resetVars,    &Plant::resetVars};
+
+// The loose things the living room's drag copies carry: the tags the seven drop targets accept.
+inline constexpr std::array<std::string_view, 7> kLooseThings = {
+    Mug::kTag, Pens::kTag, Lamp::kTag, Books::kTag, Cushion::kTag, Trash::kTag, Plant::kTag};
+
+class DraggableObjectsScript : public DragCopy {
+ public:
+  engine::ObjRef foreground;
+  DraggableObjectsScript() : DragCopy("foreground", &foreground, kLooseThings, Release::kAtOnce) {}
 };
 
 }  // namespace game

@@ -1,9 +1,10 @@
 // Drag copies: press on a loose thing and a copy of it follows the finger while the thing stays
 // put; the copy carries the thing's tag and trigger body to the drop targets. Five classes share
-// this one implementation and differ only in the parent field, the accepted tags and the release.
+// this one implementation and differ only in the parent field, the accepted tags and the release;
+// each is declared by its room, beside the table of tags it accepts (the kitchen's with their
+// recipes, the living room's with its tidy items).
 #pragma once
 
-#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -49,46 +50,6 @@ class DragCopy : public engine::Script {
   // which would strand its copy there, to touch the drop target again on the next visit; so
   // hiding destroys them, and the copy still held.
   std::vector<engine::ObjRef> waiting_;
-};
-
-inline constexpr std::array<std::string_view, 6> kBlenderIngredients = {"eggs", "milk",  "butter",
-                                                                        "salt", "sugar", "flour"};
-inline constexpr std::array<std::string_view, 6> kBurgerIngredients = {
-    "cheese", "meat", "onions", "tomatoes", "lettuce", "topBread"};
-inline constexpr std::array<std::string_view, 5> kPizzaIngredients = {"cheese", "olives", "salami",
-                                                                      "tomatoes", "pepper"};
-inline constexpr std::array<std::string_view, 7> kLooseThings = {
-    "mug", "pens", "lamp", "books", "cushion", "trash", "water"};
-
-class CakeDrag : public DragCopy {
- public:
-  engine::ObjRef cakeCanvas;
-  CakeDrag() : DragCopy("cakeCanvas", &cakeCanvas, kBlenderIngredients, Release::kAfterWait) {}
-};
-
-class PancakeDrag : public DragCopy {
- public:
-  engine::ObjRef pancakeCanvas;
-  PancakeDrag()
-      : DragCopy("pancakeCanvas", &pancakeCanvas, kBlenderIngredients, Release::kAfterWait) {}
-};
-
-class BurgerDrag : public DragCopy {
- public:
-  engine::ObjRef burgerCanvas;
-  BurgerDrag() : DragCopy("burgerCanvas", &burgerCanvas, kBurgerIngredients, Release::kAfterWait) {}
-};
-
-class PizzaDrag : public DragCopy {
- public:
-  engine::ObjRef pizzaCanvas;
-  PizzaDrag() : DragCopy("pizzaCanvas", &pizzaCanvas, kPizzaIngredients, Release::kAfterWait) {}
-};
-
-class DraggableObjectsScript : public DragCopy {
- public:
-  engine::ObjRef foreground;
-  DraggableObjectsScript() : DragCopy("foreground", &foreground, kLooseThings, Release::kAtOnce) {}
 };
 
 }  // namespace game

@@ -5,16 +5,9 @@
 namespace game {
 
 void HouseControls::Bind(engine::Binder& b) {
-  b.Field("loadingScreen", loadingScreen);
-  b.Field("mainMenu", mainMenu);
+  SceneMenu::Bind(b);
   b.Field("instructions", instructions);
-  b.Field("buttonclick", buttonclick);
-  b.Field("musicTheme", musicTheme);
-  b.Field("volumeBtn", volumeBtn);
-  b.Field("soundOnSprite", soundOnSprite);
-  b.Field("soundOffSprite", soundOffSprite);
   b.Handler("OnClickPlay", &HouseControls::OnClickPlay);
-  b.Handler("OnClickMute", &HouseControls::OnClickMute);
   b.Handler("OnClickInstructions", &HouseControls::OnClickInstructions);
   b.Handler("OnClickResume", &HouseControls::OnClickResume);
   b.Handler("OnClickMainMenuFromHouse", &HouseControls::OnClickMainMenuFromHouse);
@@ -40,8 +33,8 @@ std::string HouseControls::ChooseLivingRoom(engine::Engine& e) {
     return device.ScreenHeight() > 0 ? device.ScreenWidth() / device.ScreenHeight() : 0;
   };
   e.Log(std::to_string(ratio()));
-  if (device.IsAndroid()) return "Living Room Scene";
-  return ratio() < 2 ? "Living Room Scene 1" : "Living Room Scene";
+  if (device.IsAndroid()) return std::string(kWideLivingRoomScene);
+  return std::string(ratio() < 2 ? kNarrowLivingRoomScene : kWideLivingRoomScene);
 }
 
 }  // namespace game

@@ -4,23 +4,17 @@
 #include <string>
 
 #include "shell/scene_menu.h"
+#include "shell/scene_names.h"
 
 namespace game {
 
 class HouseControls : public SceneMenu {
  public:
-  engine::ObjRef loadingScreen;
-  engine::ObjRef mainMenu;
   engine::ObjRef instructions;
   engine::AudioRef buttonclick;
   engine::AudioRef musicTheme;
-  engine::ObjRef volumeBtn;
-  const engine::Sprite* soundOnSprite = nullptr;
-  const engine::Sprite* soundOffSprite = nullptr;
 
-  HouseControls()
-      : SceneMenu({&mainMenu, &loadingScreen, &volumeBtn, &soundOnSprite, &soundOffSprite,
-                   &buttonclick, &musicTheme}) {}
+  HouseControls() : SceneMenu({"buttonclick", &buttonclick}, {"musicTheme", &musicTheme}) {}
   void Bind(engine::Binder& b) override;
 
   void OnClickPlay();
@@ -28,8 +22,8 @@ class HouseControls : public SceneMenu {
   void OnClickResume() { HidePanels({&instructions}); }
   void OnClickMainMenuFromHouse() { ShowMainMenu(); }
   void OnClickExit() { Exit(); }
-  void OnClickKitchen() { ChangeScene("Kitchen Scene"); }
-  void OnClickRoom() { ChangeScene("Room Scene"); }
+  void OnClickKitchen() { ChangeScene(kKitchenScene); }
+  void OnClickRoom() { ChangeScene(kBedroomScene); }
   void OnClickLivingRoom();
 
   // Wide screens (twice as wide as high, and every Android device) get the wide living room.

@@ -13,8 +13,19 @@ void Hide(const engine::ObjRef& object) {
   if (object) object->SetActive(false);
 }
 
+void SceneMenu::Bind(engine::Binder& b) {
+  b.Field("loadingScreen", loadingScreen);
+  b.Field("mainMenu", mainMenu);
+  b.Field(click_.name, *click_.field);
+  b.Field(theme_.name, *theme_.field);
+  b.Field("volumeBtn", volumeBtn);
+  b.Field("soundOnSprite", soundOnSprite);
+  b.Field("soundOffSprite", soundOffSprite);
+  b.Handler("OnClickMute", &SceneMenu::OnClickMute);
+}
+
 void SceneMenu::Start() {
-  parts_.theme->Play();
+  theme_.field->Play();
 }
 
 void SceneMenu::Update() {
@@ -22,8 +33,8 @@ void SceneMenu::Update() {
 }
 
 void SceneMenu::ShowSoundState(bool muted) {
-  if (engine::SceneObject* button = parts_.volumeBtn->get(); button && button->image)
-    button->image->sprite = muted ? *parts_.soundOnSprite : *parts_.soundOffSprite;
+  if (engine::SceneObject* button = volumeBtn.get(); button && button->image)
+    button->image->sprite = muted ? soundOnSprite : soundOffSprite;
   engine().audio().SetMasterVolume(muted ? 0.0f : 1.0f);
 }
 
@@ -33,10 +44,9 @@ void SceneMenu::SyncVolumeButton() {
 }
 
 bool SceneMenu::VolumeButtonShowsSoundState() const {
-  const engine::SceneObject* button = parts_.volumeBtn->get();
+  const engine::SceneObject* button = volumeBtn.get();
   if (!button || !button->image) return false;
-  return button->image->sprite ==
-         (SoundScript::muted ? *parts_.soundOnSprite : *parts_.soundOffSprite);
+  return button->image->sprite == (SoundScript::muted ? soundOnSprite : soundOffSprite);
 }
 
 void SceneMenu::OnClickMute() {
@@ -46,7 +56,7 @@ void SceneMenu::OnClickMute() {
 
 void SceneMenu::OpenInstructions(const engine::ObjRef& panel) {
   Click();
-  Hide(*parts_.mainMenu);
+  Hide(mainMenu);
   Show(panel);
 }
 
@@ -57,7 +67,7 @@ void SceneMenu::HidePanels(std::initializer_list<const engine::ObjRef*> panels) 
 
 void SceneMenu::ShowMainMenu() {
   Click();
-  Show(*parts_.mainMenu);
+  Show(mainMenu);
 }
 
 void SceneMenu::Exit(const std::function<void()>& before) {
@@ -67,7 +77,7 @@ void SceneMenu::Exit(const std::function<void()>& before) {
 }
 
 void SceneMenu::ChangeScene(std::string_view scene, const std::function<void()>& before) {
-  Show(*parts_.loadingScreen);
+  Show(loadingScreen);
   Click();
   if (before) before();
   engine().LoadScene(scene);

@@ -1,6 +1,7 @@
 // The scene menu that every scene controller shares: theme music, the volume button kept in step
 // with SoundScript::muted, the mute toggle, instructions, resume, main menu, exit and the scene
-// change. Each controller keeps its own field and handler names and points this at its fields.
+// change. It declares and binds the fields all four name alike; a controller passes the names of
+// its own click and theme, and adds only what is its own.
 #pragma once
 
 #include <functional>
@@ -13,23 +14,26 @@ namespace game {
 
 class SceneMenu : public engine::Script {
  public:
+  engine::ObjRef loadingScreen;
+  engine::ObjRef mainMenu;
+  engine::ObjRef volumeBtn;
+  const engine::Sprite* soundOnSprite = nullptr;   // shown while muted
+  const engine::Sprite* soundOffSprite = nullptr;  // shown while the sound plays
+
+  // The fields above, the click, the theme and OnClickMute; a controller's Bind calls this first.
+  void Bind(engine::Binder& b) override;
   // Tap handler shared by name by all controllers.
   void OnClickMute();
   // The volume button shows what SoundScript::muted says (checked by the long-running tests).
   bool VolumeButtonShowsSoundState() const;
 
  protected:
-  // The controller's own fields that play the pattern's parts.
-  struct Parts {
-    engine::ObjRef* mainMenu;
-    engine::ObjRef* loadingScreen;
-    engine::ObjRef* volumeBtn;
-    const engine::Sprite** soundOnSprite;   // shown while muted
-    const engine::Sprite** soundOffSprite;  // shown while the sound plays
-    engine::AudioRef* click;
-    engine::AudioRef* theme;
+  // A sound field whose name the controller chooses.
+  struct Sound {
+    std::string_view name;
+    engine::AudioRef* field;
   };
-  explicit SceneMenu(Parts parts) : parts_(parts) {}
+  SceneMenu(Sound click, Sound theme) : click_(click), theme_(theme) {}
 
   void Start() override;   // plays the theme
   void Update() override;  // the volume-button sync
@@ -44,11 +48,12 @@ class SceneMenu : public engine::Script {
   void Exit(const std::function<void()>& before = {});
   // Loading picture first, then the click, then anything the controller adds, then the load.
   void ChangeScene(std::string_view scene, const std::function<void()>& before = {});
-  void Click() { parts_.click->Play(); }
+  void Click() { click_.field->Play(); }
 
  private:
   void ShowSoundState(bool muted);
-  Parts parts_;
+  Sound click_;
+  Sound theme_;
 };
 
 // Show / hide through a handle that may read none.

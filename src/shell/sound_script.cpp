@@ -1,9 +1,11 @@
 #include "shell/sound_script.h"
 
+#include "shell/scene_names.h"
+
 namespace game {
 
 void Control::Loading() {
-  load_ = engine().LoadSceneAsync("House Scene2");
+  load_ = engine().LoadSceneAsync(kOpeningHouseScene);
   // Asked at once and then once per frame; ends when the load reports done.
   StartEveryFrame([this] { return load_->done; });
 }

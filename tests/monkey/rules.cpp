@@ -97,7 +97,7 @@ class VolumeButtonsShowTheSoundState {
 // Exactly one screen of a scene is shown once the frame's handlers have run.
 std::string OneScreenShown(Engine& e, engine::HeadlessRuntime&) {
   std::string broken;
-  auto check = [&](const std::string& who, std::initializer_list<const engine::ObjRef*> screens) {
+  auto check = [&](const std::string& who, const auto& screens) {
     int shown = 0;
     std::string names;
     for (const engine::ObjRef* s : screens)
@@ -107,32 +107,29 @@ std::string OneScreenShown(Engine& e, engine::HeadlessRuntime&) {
       }
     if (shown != 1) broken = who + " shows " + std::to_string(shown) + " screens:" + names;
   };
-  EachScript<game::KitchenControls>(e.root(), [&](game::KitchenControls& k, SceneObject&) {
-    check("the kitchen",
-          {&k.kitchenCanvas, &k.cakeCanvas, &k.pancakeCanvas, &k.burgerCanvas, &k.pizzaCanvas});
-  });
-  EachScript<game::CanvasControls>(e.root(), [&](game::CanvasControls& c, SceneObject&) {
-    check("the bedroom",
-          {&c.roomCanvas, &c.closetCanvas, &c.deskCanvas, &c.wallpaperCanvas, &c.windowCanvas});
-  });
+  EachScript<game::KitchenControls>(
+      e.root(), [&](game::KitchenControls& k, SceneObject&) { check("the kitchen", k.screens()); });
+  EachScript<game::CanvasControls>(
+      e.root(), [&](game::CanvasControls& c, SceneObject&) { check("the bedroom", c.screens()); });
   return broken;
 }
 
 std::string CountersInRange(Engine& e, engine::HeadlessRuntime&) {
   const int tidied = game::LivingRoomControls::itemsCount;
-  if (tidied < 0 || tidied > 8) return "LivingRoomControls.itemsCount is " + std::to_string(tidied);
+  if (tidied < 0 || tidied > game::LivingRoomControls::kItems)
+    return "LivingRoomControls.itemsCount is " + std::to_string(tidied);
   std::string broken;
   EachScript<game::CollectibleHunt>(e.root(), [&](game::CollectibleHunt& h, SceneObject&) {
-    if (h.found() < 0 || h.found() > 5)
+    if (h.found() < 0 || h.found() > game::CollectibleHunt::kCollectibles)
       broken = h.className() + ".noOfClicks is " + std::to_string(h.found());
   });
   return broken;
 }
 
 std::string AtMostOneScenery(Engine& e, engine::HeadlessRuntime&) {
-  for (const char* tag : {"clothes", "pool"}) {
+  for (std::string_view tag : {game::kClothesTag, game::kPoolTag}) {
     const size_t n = e.FindAllWithTag(tag).size();
-    if (n > 1) return std::to_string(n) + " objects tagged \"" + tag + "\" are shown";
+    if (n > 1) return std::to_string(n) + " objects tagged \"" + std::string(tag) + "\" are shown";
   }
   return {};
 }
