@@ -28,6 +28,7 @@ struct Image {
   bool catchesPointer = false;
   bool copiesCatchPointer = false;  // duplicates catch nothing unless the scene data says so
   Color tint;
+  bool preload = false;  // decoded while hidden, so that showing it costs no frame
 };
 
 // A line of text drawn with the game's font (a note for the parent on the instructions panels).

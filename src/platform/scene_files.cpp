@@ -383,6 +383,8 @@ class SceneBuilder {
         o.image->copiesCatchPointer = As<bool>(kv.second, s, path, "true or false");
       else if (k == "tint")
         o.image->tint = ReadColor(kv.second, s, path);
+      else if (k == "preload")
+        o.image->preload = As<bool>(kv.second, s, path, "true or false");
       else
         Fail(kv.first, path, "unknown image key '" + k + "'", s.doc);
     }

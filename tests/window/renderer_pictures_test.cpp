@@ -1,6 +1,7 @@
-// Pictures as the window draws them: an SVG sprite comes from the build's pre-rendered PNG when
-// that is usable and from the SVG otherwise, the build's PNGs are the SVGs' own pixels, and a new
-// scene lets go of the textures the old one drew.
+// Pictures as the window draws them: an SVG sprite comes from the smallest of the build's
+// pre-rendered PNGs at or above its drawn size when they are usable and from the SVG otherwise,
+// the build's PNGs are the SVGs' own pixels, a new scene lets go of the textures that neither it
+// nor the scene before drew, and its pictures can be decoded over several frames.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -22,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/renderer.h"
+#include "rasterize/gradient_units.h"
 
 namespace {
 
@@ -52,13 +54,14 @@ class Scenes : public engine::SceneSource {
 };
 
 // A picture of one flat colour centred at (x, y) in the scene, drawn w x h.
-void Show(engine::Engine& e, engine::SceneObject& root, const Sprite* sprite, float x, float y,
-          float w, float h) {
+engine::SceneObject& Show(engine::Engine& e, engine::SceneObject& root, const Sprite* sprite,
+                          float x, float y, float w, float h) {
   engine::SceneObject& o = e.CreateObject(sprite->name, root);
   o.SetPosition({x, y, 0});
   o.size = {w, h};
   o.image.emplace();
   o.image->sprite = sprite;
+  return o;
 }
 
 class RendererPictures : public ::testing::Test {
@@ -98,14 +101,23 @@ class RendererPictures : public ::testing::Test {
                         << ")\"/></svg>";
     return &assets_.AddSprite({name, w, h, file, {}});
   }
-  fs::path AddPicture(const std::string& name, int w, int h, Rgb colour) {
+  fs::path AddPicture(const std::string& file, int w, int h, Rgb colour, Uint8 alpha = 255) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr,
-                 SDL_MapRGBA(s->format, Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255));
-    const fs::path file = dir_ / "pictures" / (name + ".png");
-    EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+                 SDL_MapRGBA(s->format, Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), alpha));
+    const fs::path path = dir_ / "pictures" / file;
+    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);
-    return file;
+    return path;
+  }
+  // The build's three pictures of an SVG of design size w x h, in colours of their own.
+  void AddPictures(const std::string& name, int w, int h, Rgb half, Rgb one, Rgb twice) {
+    AddPicture(name + "@0.5x.png", w / 2, h / 2, half);
+    AddPicture(name + ".png", w, h, one);
+    AddPicture(name + "@2x.png", w * 2, h * 2, twice);
+  }
+  void AddPictures(const std::string& name, int w, int h, Rgb colour) {
+    AddPictures(name, w, h, colour, colour, colour);
   }
 
   void Open(const std::string& scene) {
@@ -150,16 +162,20 @@ void ExpectColour(Rgb got, Rgb want) {
   EXPECT_NEAR(got.b, want.b, 2);
 }
 
-TEST_F(RendererPictures, AnSvgIsDrawnFromItsPreRenderedPicture) {
-  const Sprite* box = AddSvg("box", 400, 200, kBlue);
-  AddPicture("box", 400, 200, kRed);
-  ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kRed);
-}
-
-TEST_F(RendererPictures, AtItsDesignSizeTooTheSvgIsDrawnFromItsPicture) {
-  const Sprite* box = AddSvg("box", 400, 200, kBlue);
-  AddPicture("box", 400, 200, kRed);
-  ExpectColour(DrawnColour(box, 400, 200, dir_ / "pictures"), kRed);
+// The smallest picture at or above the drawn size; past the largest, the largest, never the SVG.
+TEST_F(RendererPictures, AnSvgIsDrawnFromTheSmallestPictureThatCoversItsDrawnSize) {
+  const struct {
+    float w, h;
+    Rgb want;
+  } cases[] = {{150, 75, kRed},   {200, 100, kRed},  {201, 100, kGreen}, {400, 200, kGreen},
+               {400, 201, kBlue}, {800, 400, kBlue}, {1600, 800, kBlue}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)));
+    const std::string name = "box" + std::to_string(int(c.w)) + "_" + std::to_string(int(c.h));
+    const Sprite* box = AddSvg(name, 400, 200, {255, 255, 255});
+    AddPictures(name, 400, 200, kRed, kGreen, kBlue);
+    ExpectColour(DrawnColour(box, c.w, c.h, dir_ / "pictures"), c.want);
+  }
 }
 
 TEST_F(RendererPictures, WithoutPicturesTheSvgIsRasterized) {
@@ -169,29 +185,40 @@ TEST_F(RendererPictures, WithoutPicturesTheSvgIsRasterized) {
 
 TEST_F(RendererPictures, AMissingPictureFallsBackToTheSvg) {
   const Sprite* box = AddSvg("box", 400, 200, kBlue);
-  AddPicture("other", 400, 200, kRed);
-  ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kBlue);
+  AddPictures("other", 400, 200, kRed);
+  AddPicture("box.png", 400, 200, kRed);  // the other two sizes are missing
+  ExpectColour(DrawnColour(box, 400, 200, dir_ / "pictures"), kBlue);
 }
 
-// An SVG edited after the build: its old picture must not be shown.
+// An SVG edited after the build: its old pictures must not be shown.
 TEST_F(RendererPictures, APictureOlderThanItsSvgIsNotUsed) {
   const Sprite* box = AddSvg("box", 400, 200, kBlue);
-  const fs::path png = AddPicture("box", 400, 200, kRed);
+  AddPictures("box", 400, 200, kRed);
+  const fs::path png = dir_ / "pictures" / "box@2x.png";
   fs::last_write_time(png, fs::last_write_time(box->file) - std::chrono::hours(1));
   ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kBlue);
 }
 
 TEST_F(RendererPictures, APictureOfAnotherSizeIsNotUsed) {
   const Sprite* box = AddSvg("box", 400, 200, kBlue);
-  AddPicture("box", 300, 200, kRed);
+  AddPictures("box", 400, 200, kRed);
+  AddPicture("box@0.5x.png", 150, 100, kRed);
   ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kBlue);
 }
 
-// Larger than designed, the SVG is rasterized at the size shown, so big screens stay sharp.
-TEST_F(RendererPictures, DrawnLargerThanDesignedTheSvgIsRasterized) {
-  const Sprite* box = AddSvg("box", 400, 200, kBlue);
-  AddPicture("box", 400, 200, kRed);
-  ExpectColour(DrawnColour(box, 800, 400, dir_ / "pictures"), kBlue);
+// A small picture of one colour (a veil) is drawn as a filled rectangle, tinted as a texture is.
+TEST_F(RendererPictures, APlainColourPictureIsDrawnInItsTint) {
+  const fs::path veil = AddPicture("veil.png", 4, 4, {255, 255, 255});
+  const Sprite* sprite = &assets_.AddSprite({"veil", 4, 4, veil, {}});
+  scenes_.Add("veiled", [&](engine::Engine& e, engine::SceneObject& root) {
+    Show(e, root, sprite, 960, 540, 1920, 1080).image->tint = Color{0, 0, 255, 255};
+    Show(e, root, sprite, 960, 540, 400, 400).image->tint = Color{255, 0, 0, 128};
+  });
+  Open("veiled");
+  engine::SceneRenderer r(sdl_, {});
+  Draw(r);
+  ExpectColour(Pixel(10, 10), kBlue);
+  ExpectColour(Pixel(960, 540), {128, 0, 127});
 }
 
 // Many new pictures in one frame, each where its object is.
@@ -200,7 +227,7 @@ TEST_F(RendererPictures, EveryPictureOfANewSceneIsDrawnInItsPlace) {
   for (int i = 0; i < 12; ++i) {
     const Rgb colour = i % 3 == 0 ? kRed : i % 3 == 1 ? kGreen : kBlue;
     sprites.push_back(AddSvg("s" + std::to_string(i), 300, 300, kBlue));
-    AddPicture("s" + std::to_string(i), 300, 300, colour);
+    AddPictures("s" + std::to_string(i), 300, 300, colour);
   }
   scenes_.Add("grid", [&](engine::Engine& e, engine::SceneObject& root) {
     for (int i = 0; i < 12; ++i)
@@ -217,11 +244,13 @@ TEST_F(RendererPictures, EveryPictureOfANewSceneIsDrawnInItsPlace) {
   }
 }
 
-// A scene left behind keeps no textures, even when nothing is drawn afterwards (an idle game
-// draws no frames); emoji glyphs, small and shared by every room, stay.
-TEST_F(RendererPictures, ANewSceneFreesTheTexturesItDoesNotDraw) {
+// The scene before stays (a room's way back to the hub), a scene left two scenes ago keeps no
+// textures, even when nothing is drawn afterwards (an idle game draws no frames); emoji glyphs,
+// small and shared by every room, stay.
+TEST_F(RendererPictures, ANewSceneFreesTheTexturesNeitherItNorTheSceneBeforeDraws) {
   const Sprite* a = AddSvg("a", 400, 200, kBlue);
   const Sprite* b = AddSvg("b", 400, 200, kGreen);
+  const Sprite* c = AddSvg("c", 400, 200, kRed);
   const Sprite* star = &assets_.AddSprite({"star", 160, 160, {}, "\u2B50"});
   scenes_.Add("first", [&](engine::Engine& e, engine::SceneObject& root) {
     Show(e, root, a, 400, 400, 200, 100);
@@ -231,31 +260,106 @@ TEST_F(RendererPictures, ANewSceneFreesTheTexturesItDoesNotDraw) {
   scenes_.Add("second", [&](engine::Engine& e, engine::SceneObject& root) {
     Show(e, root, b, 960, 540, 200, 100);
   });
+  scenes_.Add("third", [&](engine::Engine& e, engine::SceneObject& root) {
+    Show(e, root, c, 960, 540, 200, 100);
+  });
   engine::SceneRenderer r(sdl_, {});
   Open("first");
   Draw(r);
   const size_t glyphs = r.spriteTextureCount() - 2;  // none without the emoji font
   Open("second");
   Draw(r);
-  EXPECT_EQ(r.spriteTextureCount(), 1 + glyphs);
+  EXPECT_EQ(r.spriteTextureCount(), 2 + glyphs);
+  ExpectColour(Pixel(960, 540), kGreen);
+  Open("third");
+  Draw(r);
+  EXPECT_EQ(r.spriteTextureCount(), 2 + glyphs);  // b and c
+  ExpectColour(Pixel(960, 540), kRed);
+}
+
+// With a decode budget, a new scene's first frame gives the frame back until its pictures are
+// decoded, at least one a call, and then draws them all.
+TEST_F(RendererPictures, WithADecodeBudgetANewSceneIsDecodedOverSeveralFrames) {
+  std::vector<const Sprite*> sprites;
+  for (int i = 0; i < 4; ++i) {
+    sprites.push_back(AddSvg("s" + std::to_string(i), 300, 300, kBlue));
+    AddPictures("s" + std::to_string(i), 300, 300, kRed);
+  }
+  scenes_.Add("four", [&](engine::Engine& e, engine::SceneObject& root) {
+    for (int i = 0; i < 4; ++i) Show(e, root, sprites[i], 240 + 480 * float(i), 540, 300, 300);
+  });
+  Open("four");
+  engine::SceneRenderer r(sdl_, dir_ / "pictures");
+  r.SetDecodeBudget(1e-9);
+  const engine::Letterbox box = engine::Letterbox::Fit(
+      engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
+  int held = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    r.Collect(*engine_, box);
+    if (r.Draw(box)) break;
+    ++held;
+  }
+  EXPECT_GE(held, 1);
+  EXPECT_LE(held, 4);
+  SDL_RenderFlush(sdl_);
+  for (int i = 0; i < 4; ++i) ExpectColour(Pixel(240 + 480 * i, 540), kRed);
+}
+
+// A hidden image marked `preload` is decoded before it shows, one a call; showing it then
+// decodes nothing.
+TEST_F(RendererPictures, AHiddenPreloadedPictureIsDecodedBeforeItShows) {
+  const Sprite* seen = AddSvg("seen", 300, 300, kBlue);
+  const Sprite* clap = AddSvg("clap", 300, 300, kGreen);
+  const Sprite* other = AddSvg("other", 300, 300, kRed);
+  scenes_.Add("hidden", [&](engine::Engine& e, engine::SceneObject& root) {
+    Show(e, root, seen, 300, 540, 300, 300);
+    Show(e, root, clap, 960, 540, 300, 300).image->preload = true;
+    Show(e, root, other, 1500, 540, 300, 300);
+    root.children()[1]->SetActive(false);
+    root.children()[2]->SetActive(false);
+  });
+  Open("hidden");
+  engine::SceneRenderer r(sdl_, {});
+  Draw(r);
+  const engine::Letterbox box = engine::Letterbox::Fit(
+      engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
+  EXPECT_EQ(r.spriteTextureCount(), 1u);
+  EXPECT_TRUE(r.Preload(*engine_, box));
+  EXPECT_FALSE(r.Preload(*engine_, box));
+  EXPECT_EQ(r.spriteTextureCount(), 2u);
+  engine_->root().children()[1]->SetActive(true);
+  Draw(r);
+  EXPECT_EQ(r.spriteTextureCount(), 2u);
   ExpectColour(Pixel(960, 540), kGreen);
 }
 
 #ifdef LITTLEHOUSE_PICTURES_DIR
-// What the build made: every SVG sprite's picture, at the SVG's size, with the SVG's pixels.
-TEST(BuiltPictures, EverySvgSpriteHasAPictureWithItsPixels) {
+// What the build made: every SVG sprite's pictures at half, once and twice the SVG's size, the
+// design size with the pixels of the SVG as the rasterizer reads it (gradients mended).
+TEST(BuiltPictures, EverySvgSpriteHasItsPicturesWithItsPixels) {
   const fs::path sprites = fs::path(LITTLEHOUSE_ASSETS_DIR) / "sprites";
   const fs::path pictures = LITTLEHOUSE_PICTURES_DIR;
   int checked = 0;
   for (const auto& entry : fs::directory_iterator(sprites)) {
     if (entry.path().extension() != ".svg") continue;
     const fs::path svg = entry.path();
-    const fs::path png = pictures / (svg.stem().string() + ".png");
     SCOPED_TRACE(svg.filename().string());
-    ASSERT_TRUE(fs::exists(png)) << png;
-    SDL_Surface* fromSvg = IMG_Load(svg.c_str());
-    SDL_Surface* fromPng = IMG_Load(png.c_str());
+    std::ifstream in(svg, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string mended = rasterize::GradientFractionsAsPercent(text);
+    SDL_RWops* rw = SDL_RWFromConstMem(mended.data(), int(mended.size()));
+    SDL_Surface* fromSvg = IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);
     ASSERT_NE(fromSvg, nullptr) << IMG_GetError();
+    const int w = fromSvg->w, h = fromSvg->h;
+    for (const auto& [suffix, factor] : {std::pair{"@0.5x", 0.5f}, {"@2x", 2.0f}}) {
+      SDL_Surface* other = IMG_Load((pictures / (svg.stem().string() + suffix + ".png")).c_str());
+      ASSERT_NE(other, nullptr) << suffix << ": " << IMG_GetError();
+      EXPECT_EQ(other->w, std::max(1, int(float(w) * factor + 0.5f))) << suffix;
+      EXPECT_EQ(other->h, std::max(1, int(float(h) * factor + 0.5f))) << suffix;
+      SDL_FreeSurface(other);
+    }
+    SDL_Surface* fromPng = IMG_Load((pictures / (svg.stem().string() + ".png")).c_str());
     ASSERT_NE(fromPng, nullptr) << IMG_GetError();
     SDL_Surface* a = SDL_ConvertSurfaceFormat(fromSvg, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_Surface* b = SDL_ConvertSurfaceFormat(fromPng, SDL_PIXELFORMAT_RGBA32, 0);

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cmath>
 #include <string_view>
-#include <system_error>
 
 namespace engine {
 namespace {
@@ -27,8 +26,9 @@ constexpr float kStepsPerOctave = 4;
 constexpr float kSmallestBucket = -3 * kStepsPerOctave;
 // Textures not drawn for this many drawn frames are freed (pictures a scene no longer shows).
 constexpr uint64_t kForgetAfterFrames = 1800;
-
-namespace fs = std::filesystem;
+// A picture drawn over this share of the scene or more gets a texture of exactly its drawn size,
+// so that no renderer rescales it on every frame (the software one pays per pixel for that).
+constexpr float kBigShare = 0.25f;
 
 uint64_t ObjectKey(const SceneObject& o) {
   const ObjectTable::Id id = o.ref().id();
@@ -53,49 +53,17 @@ bool IsSvg(const Sprite& s) {
   return ext == ".svg";
 }
 
-// The build's PNG of an SVG sprite, if it is there and not older than the SVG.
-std::string PreRendered(const fs::path& dir, const Sprite& s) {
-  if (dir.empty()) return {};
-  std::error_code ec;
-  const fs::path png = dir / (s.name + ".png");
-  const fs::file_time_type made = fs::last_write_time(png, ec);
-  if (ec) return {};
-  const fs::file_time_type drawn = fs::last_write_time(s.file, ec);
-  if (ec || made < drawn) return {};
-  return png.string();
-}
-
-// The picture made smaller on the CPU, by halving and then one bilinear step, so that a texture
-// costs only the pixels shown; consumes `s`.
-SDL_Surface* ShrunkTo(SDL_Surface* s, int w, int h) {
-  if (!s || (s->w == w && s->h == h)) return s;
-  if (s->format->BytesPerPixel != 4) {
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!(s = c)) return nullptr;
-  }
-  while (s && (s->w != w || s->h != h)) {
-    // Each step at most halves, so the bilinear filter reads every source pixel.
-    const int sw = std::max(w, (s->w + 1) / 2), sh = std::max(h, (s->h + 1) / 2);
-    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, s->format->format);
-    if (d && SDL_SoftStretchLinear(s, nullptr, d, nullptr) != 0) {
-      SDL_FreeSurface(d);
-      d = nullptr;
-    }
-    SDL_FreeSurface(s);
-    s = d;
-  }
-  return s;
-}
-
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path picturesDir)
-    : renderer_(renderer), picturesDir_(std::move(picturesDir)) {
+    : renderer_(renderer), pictureFiles_(std::move(picturesDir)) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
+  // The software renderer reports 0: it has no limit.
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
+      info.max_texture_height > 0)
     maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
   items_.reserve(256);
+  preloads_.reserve(16);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -157,12 +125,28 @@ void SceneRenderer::Visit(const SceneObject& o, const Letterbox& box) {
   for (const auto& c : o.children()) Visit(*c, box);
 }
 
-void SceneRenderer::Draw(const Letterbox& box) {
+bool SceneRenderer::Draw(const Letterbox& box) {
   ++frame_;
+  const Rect area = box.SceneArea();
+  bigArea_ = kBigShare * area.w * area.h;
+  if (sceneChanged_ && decodeBudget_ > 0) {
+    // A new scene's pictures are decoded over as many frames as they take, the screen keeping
+    // what it shows meanwhile (the loading picture), so no single frame stalls.
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double budget = decodeBudget_ * double(SDL_GetPerformanceFrequency());
+    bool decoded = false;
+    for (const Item& item : items_) {
+      if (!item.sprite || SpriteTexture(*item.sprite, item.rect, false)) continue;
+      if (const auto it = sprites_.find(item.sprite); it != sprites_.end() && it->second.failed)
+        continue;
+      if (decoded && double(SDL_GetPerformanceCounter() - start) > budget) return false;
+      SpriteTexture(*item.sprite, item.rect);
+      decoded = true;
+    }
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
   SDL_RenderClear(renderer_);
-  const Rect area = box.SceneArea();
   const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
                       static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
   SDL_SetRenderDrawColor(renderer_, kSceneGround.r, kSceneGround.g, kSceneGround.b, 255);
@@ -171,57 +155,111 @@ void SceneRenderer::Draw(const Letterbox& box) {
   SDL_RenderSetClipRect(renderer_, &clip);
 
   for (const Item& item : items_) {
-    if (item.sprite) {
-      if (SDL_Texture* tex = SpriteTexture(*item.sprite, item.rect)) {
-        SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
-        if (!item.sprite->emoji.empty()) {
-          // A glyph keeps its own shape, fitted and centred in the rect.
-          int w = 0, h = 0;
-          SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-          const float s = std::min(dst.w / float(std::max(w, 1)), dst.h / float(std::max(h, 1)));
-          dst = {dst.x + (dst.w - w * s) / 2, dst.y + (dst.h - h * s) / 2, w * s, h * s};
-        }
-        SDL_SetTextureColorMod(tex, item.tint.r, item.tint.g, item.tint.b);
-        SDL_SetTextureAlphaMod(tex, item.tint.a);
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
-      }
-    }
+    if (item.sprite)
+      if (SDL_Texture* tex = SpriteTexture(*item.sprite, item.rect)) DrawSprite(item, tex);
     if (item.object->text && !item.object->text->text.empty()) DrawText(item, box);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (sceneChanged_) {
-    // A new scene: what the old one showed goes now, not after many drawn frames (an idle game
-    // draws none). Glyphs are small and shared by the rooms, so they stay.
+    // A new scene: what neither it nor the scene before showed goes now, not after many drawn
+    // frames (an idle game draws none). Glyphs are small and shared by the rooms, so they stay.
     sceneChanged_ = false;
-    Forget(frame_, false);
+    previousSceneStart_ = sceneStart_;
+    sceneStart_ = frame_;
+    Forget(previousSceneStart_, false);
   } else if (frame_ % kForgetAfterFrames == 0) {
-    Forget(frame_ - kForgetAfterFrames, true);
+    Forget(std::min(frame_ - kForgetAfterFrames, previousSceneStart_), true);
   }
+  return true;
 }
 
-SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn) {
+void SceneRenderer::DrawSprite(const Item& item, SDL_Texture* tex) {
+  const SpriteTextures& t = sprites_.find(item.sprite)->second;
+  SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+  if (t.flat && item.angle == 0) {
+    const Color c = item.tint;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Uint8(t.flatColour.r * c.r / 255),
+                           Uint8(t.flatColour.g * c.g / 255), Uint8(t.flatColour.b * c.b / 255),
+                           Uint8(t.flatColour.a * c.a / 255));
+    SDL_RenderFillRectF(renderer_, &dst);
+    return;
+  }
+  if (!item.sprite->emoji.empty()) {
+    // A glyph keeps its own shape, fitted and centred in the rect.
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    const float s = std::min(dst.w / float(std::max(w, 1)), dst.h / float(std::max(h, 1)));
+    dst = {dst.x + (dst.w - w * s) / 2, dst.y + (dst.h - h * s) / 2, w * s, h * s};
+  }
+  SDL_SetTextureColorMod(tex, item.tint.r, item.tint.g, item.tint.b);
+  SDL_SetTextureAlphaMod(tex, item.tint.a);
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+}
+
+bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
+  preloads_.clear();
+  VisitPreloads(engine.root(), false, box);
+  for (const Item& item : preloads_)
+    if (!SpriteTexture(*item.sprite, item.rect, false)) {
+      SpriteTexture(*item.sprite, item.rect);
+      return true;
+    }
+  return false;
+}
+
+void SceneRenderer::VisitPreloads(const SceneObject& o, bool hidden, const Letterbox& box) {
+  if (o.destroyed()) return;
+  hidden = hidden || !o.activeSelf();
+  if (hidden && o.image && o.image->preload && o.image->sprite && preloads_.size() < 16)
+    preloads_.push_back({&o, box.ToWindow(o.WorldRect()), 0, o.image->sprite, o.image->tint});
+  for (const auto& c : o.children()) VisitPreloads(*c, hidden, box);
+}
+
+SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn, bool load) {
   auto [it, added] = sprites_.try_emplace(&sprite);
   SpriteTextures& t = it->second;
   if (added) {
     t.svg = sprite.emoji.empty() && IsSvg(sprite);
-    if (t.svg) t.picture = PreRendered(picturesDir_, sprite);
+    t.pictures = t.svg && pictureFiles_.HasPictures(sprite);
   }
   if (t.failed) return t.sizes.empty() ? nullptr : t.sizes.back().texture;
-  int bucket = 0;
-  if (t.svg && sprite.width > 0 && sprite.height > 0) {
-    const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
-    // Clamped before the cast: a draw of size zero has a scale of zero, and its logarithm -inf.
-    bucket =
-        static_cast<int>(std::ceil(std::max(kSmallestBucket, kStepsPerOctave * std::log2(scale))));
+  // The texture's size: what it is drawn at, quantized up to a size step, or exactly when big
+  // and not changing size.
+  int w = 0, h = 0;
+  const bool sized = t.svg && sprite.width > 0 && sprite.height > 0;
+  if (sized) {
+    const bool steady = drawn.w == t.lastW && drawn.h == t.lastH;
+    if (load) t.lastW = drawn.w, t.lastH = drawn.h;
+    if (drawn.w * drawn.h >= bigArea_ && (steady || t.sizes.empty())) {
+      w = int(std::ceil(drawn.w - 0.01f));
+      h = int(std::ceil(drawn.h - 0.01f));
+    } else {
+      const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
+      // Clamped before the cast: a draw of size zero has a scale of zero, and its logarithm -inf.
+      const float step = std::ceil(std::max(kSmallestBucket, kStepsPerOctave * std::log2(scale)));
+      const float s = std::exp2(step / kStepsPerOctave);
+      w = int(std::ceil(float(sprite.width) * s));
+      h = int(std::ceil(float(sprite.height) * s));
+    }
+    if (maxTexture_ > 0)
+      if (const float over = float(std::max(w, h)) / float(maxTexture_); over > 1) {
+        w = int(std::floor(float(w) / over));
+        h = int(std::floor(float(h) / over));
+      }
+    w = std::max(1, w), h = std::max(1, h);
   }
   // Any texture from this size up to an octave above it draws it well.
   SizedTexture* best = nullptr;
   for (SizedTexture& s : t.sizes)
-    if (s.bucket >= bucket && s.bucket <= bucket + int(kStepsPerOctave) &&
-        (!best || s.bucket < best->bucket))
+    if (!sized ||
+        (s.w >= w && s.h >= h && s.w <= 2 * w && s.h <= 2 * h && (!best || s.w < best->w)))
       best = &s;
   if (!best) {
-    SDL_Surface* surface = LoadSurface(sprite, t, bucket);
+    if (!load) return nullptr;
+    SDL_Surface* surface = LoadSurface(sprite, t, w, h);
+    if (surface && !t.svg && sprite.emoji.empty()) t.flat = FlatColour(surface, t.flatColour);
+    const int sw = surface ? surface->w : 0, sh = surface ? surface->h : 0;
     SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;
     if (!tex) {
       // Without the picture the object is left out; the message says once why.
@@ -229,14 +267,15 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       t.failed = true;
       return t.sizes.empty() ? nullptr : t.sizes.back().texture;
     }
-    t.sizes.push_back({bucket, tex, frame_});
+    // Recorded at the size asked: the largest picture may be smaller than a huge draw.
+    t.sizes.push_back({sized ? w : sw, sized ? h : sh, tex, frame_});
     best = &t.sizes.back();
   }
-  best->lastUsed = frame_;
+  if (load) best->lastUsed = frame_;
   return best->texture;
 }
 
-SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t, int bucket) {
+SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h) {
   if (!sprite.emoji.empty()) {
 #ifdef __EMSCRIPTEN__
     // The browser build has no colour-emoji font support: each glyph comes as a PNG the desktop
@@ -251,30 +290,14 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t,
                ? TTF_RenderUTF8_Blended(emojiFont_, sprite.emoji.c_str(), {255, 255, 255, 255})
                : nullptr;
   }
-  const std::string file = sprite.file.string();
-  if (!t.svg) return IMG_Load(file.c_str());
-  const float scale = std::exp2(float(bucket) / kStepsPerOctave);
-  float w = std::ceil(float(sprite.width) * scale), h = std::ceil(float(sprite.height) * scale);
-  if (const float over = std::max(w, h) / float(maxTexture_); over > 1) {
-    w = std::floor(w / over);
-    h = std::floor(h / over);
-  }
-  const int iw = std::max(1, int(w)), ih = std::max(1, int(h));
-  // Decoding the PNG costs a fraction of rasterizing the SVG. Drawn larger than its design size,
-  // the SVG is rasterized at that size instead, so big screens stay sharp.
-  if (!t.picture.empty() && iw <= sprite.width && ih <= sprite.height) {
-    SDL_Surface* s = IMG_Load(t.picture.c_str());
-    if (s && s->w == sprite.width && s->h == sprite.height) return ShrunkTo(s, iw, ih);
-    SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", t.picture.c_str(),
-            sprite.name.c_str());
+  if (!t.svg) {
+    SDL_Surface* s = LoadPng(sprite);
+    if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
-    t.picture.clear();
+    return c;
   }
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, iw, ih);
-  SDL_RWclose(rw);
-  return s;
+  return pictureFiles_.LoadSvg(sprite, w, h, t.pictures);
 }
 
 SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {

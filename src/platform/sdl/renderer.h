@@ -1,6 +1,6 @@
 // Draws the scene tree with an SDL_Renderer: sprites (SVG, PNG, emoji glyphs) and text, loaded
 // the first time they are needed and kept while the scene shows them, letterboxed into the window.
-// An SVG comes from its pre-rendered PNG when the build made one (tools/rasterize).
+// An SVG comes from the build's pre-rendered PNGs (tools/rasterize) when they are there.
 #pragma once
 
 #include <SDL.h>
@@ -14,12 +14,13 @@
 
 #include "platform/engine.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/pictures.h"
 
 namespace engine {
 
 class SceneRenderer {
  public:
-  // `picturesDir` holds <sprite name>.png renderings of the SVG sprites; empty: none.
+  // `picturesDir` holds the SVG sprites pre-rendered by tools/rasterize; empty: none.
   explicit SceneRenderer(SDL_Renderer* renderer, std::filesystem::path picturesDir = {});
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
@@ -29,8 +30,17 @@ class SceneRenderer {
   // frames, so an unchanged frame need not be drawn again.
   uint64_t Collect(const Engine& engine, const Letterbox& box);
   // Draws what Collect gathered; the scene must not have changed in between. The first frame of
-  // a new scene frees the textures it does not draw.
-  void Draw(const Letterbox& box);
+  // a new scene frees the textures that neither it nor the scene before drew, so a room's way
+  // back to the hub finds the hub's pictures still there. False: a new scene's pictures are
+  // still being decoded within the decode budget, nothing was drawn, and what is on screen (its
+  // loading picture) should stay.
+  bool Draw(const Letterbox& box);
+  // Seconds a new scene's first frame may spend decoding before it gives the frame back; 0 (the
+  // default) decodes everything at once.
+  void SetDecodeBudget(double seconds) { decodeBudget_ = seconds; }
+  // Decodes one picture that an image marked `preload` in a hidden part of the scene will need
+  // when shown; false when none is left. For frames with time to spare.
+  bool Preload(const Engine& engine, const Letterbox& box);
 
   // Sprite textures held now, every size of every sprite.
   size_t spriteTextureCount() const;
@@ -44,15 +54,18 @@ class SceneRenderer {
     Color tint;
   };
   struct SizedTexture {
-    int bucket;
+    int w, h;
     SDL_Texture* texture;
     uint64_t lastUsed;
   };
   struct SpriteTextures {
-    std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, one per size step for SVGs
-    std::string picture;              // the pre-rendered PNG of an SVG, or empty
+    std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, a few sizes for SVGs
     bool svg = false;
+    bool pictures = false;  // the build's PNGs of the SVG are used
     bool failed = false;
+    bool flat = false;  // one plain colour: drawn as a filled rectangle
+    SDL_Color flatColour{};
+    float lastW = 0, lastH = 0;  // the size it was drawn at last
   };
   struct TextTexture {
     std::string text;
@@ -63,8 +76,11 @@ class SceneRenderer {
   };
 
   void Visit(const SceneObject& o, const Letterbox& box);
-  SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn);
-  SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int bucket);
+  void VisitPreloads(const SceneObject& o, bool hidden, const Letterbox& box);
+  // `load`: false only looks for a texture that draws it.
+  SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, bool load = true);
+  SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h);
+  void DrawSprite(const Item& item, SDL_Texture* tex);
   void DrawText(const Item& item, const Letterbox& box);
   TTF_Font* FontOfSize(int pixelSize);
   SDL_Texture* ToTexture(SDL_Surface* surface);
@@ -72,12 +88,16 @@ class SceneRenderer {
   void Forget(uint64_t before, bool glyphs);
 
   SDL_Renderer* renderer_;
-  std::filesystem::path picturesDir_;
+  PictureFiles pictureFiles_;
   const SceneObject* sceneRoot_ = nullptr;  // the scene Collect saw last
   bool sceneChanged_ = false;
-  int maxTexture_ = 4096;
+  int maxTexture_ = 0;  // 0: no limit
+  float bigArea_ = 0;   // drawn this large, a picture gets a texture of exactly its drawn size
+  double decodeBudget_ = 0;
   uint64_t frame_ = 0;
+  uint64_t sceneStart_ = 0, previousSceneStart_ = 0;  // first frames of this scene and the last
   std::vector<Item> items_;
+  std::vector<Item> preloads_;
   std::unordered_map<const Sprite*, SpriteTextures> sprites_;
   std::unordered_map<uint64_t, TextTexture> texts_;  // by object id
   std::unordered_map<int, TTF_Font*> fonts_;         // the text font, by pixel size

@@ -1,0 +1,24 @@
+// The sizes tools/rasterize pre-renders every SVG sprite at, and the names of their files in the
+// one pictures folder: NAME@0.5x.png, NAME.png (the design size), NAME@2x.png.
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+namespace engine {
+
+struct PictureScale {
+  const char* suffix;
+  float factor;
+};
+// Smallest first.
+inline constexpr PictureScale kPictureScales[] = {{"@0.5x", 0.5f}, {"", 1.0f}, {"@2x", 2.0f}};
+
+inline int ScaledSize(int size, float factor) {
+  return std::max(1, int(float(size) * factor + 0.5f));
+}
+inline std::string PictureFile(const std::string& sprite, const PictureScale& s) {
+  return sprite + s.suffix + ".png";
+}
+
+}  // namespace engine

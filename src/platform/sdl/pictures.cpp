@@ -1,0 +1,94 @@
+#include "platform/sdl/pictures.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+#include "platform/sdl/picture_scales.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+bool PictureFiles::HasPictures(const Sprite& s) const {
+  if (dir_.empty()) return false;
+  std::error_code ec;
+  const fs::file_time_type drawn = fs::last_write_time(s.file, ec);
+  if (ec) return false;
+  for (const PictureScale& scale : kPictureScales) {
+    const fs::file_time_type made =
+        fs::last_write_time(dir_ / (s.name + scale.suffix + ".png"), ec);
+    if (ec || made < drawn) return false;
+  }
+  return true;
+}
+
+SDL_Surface* PictureFiles::LoadSvg(const Sprite& sprite, int w, int h, bool& pictures) const {
+  if (pictures) {
+    const PictureScale* pick = &kPictureScales[std::size(kPictureScales) - 1];
+    for (const PictureScale& s : kPictureScales)
+      if (ScaledSize(sprite.width, s.factor) >= w && ScaledSize(sprite.height, s.factor) >= h) {
+        pick = &s;
+        break;
+      }
+    const int pw = ScaledSize(sprite.width, pick->factor),
+              ph = ScaledSize(sprite.height, pick->factor);
+    const std::string file = (dir_ / PictureFile(sprite.name, *pick)).string();
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (s && s->w == pw && s->h == ph) return ShrunkTo(s, std::min(w, pw), std::min(h, ph));
+    SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", file.c_str(),
+            sprite.name.c_str());
+    SDL_FreeSurface(s);
+    pictures = false;
+  }
+  SDL_RWops* rw = SDL_RWFromFile(sprite.file.string().c_str(), "rb");
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  return s;
+}
+
+SDL_Surface* LoadPng(const Sprite& sprite) {
+  return IMG_Load(sprite.file.string().c_str());
+}
+
+SDL_Surface* ShrunkTo(SDL_Surface* s, int w, int h) {
+  if (!s || (s->w == w && s->h == h)) return s;
+  if (s->format->BytesPerPixel != 4) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!(s = c)) return nullptr;
+  }
+  while (s && (s->w != w || s->h != h)) {
+    // Each step at most halves, so the bilinear filter reads every source pixel.
+    const int sw = std::max(w, (s->w + 1) / 2), sh = std::max(h, (s->h + 1) / 2);
+    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, s->format->format);
+    if (d && SDL_SoftStretchLinear(s, nullptr, d, nullptr) != 0) {
+      SDL_FreeSurface(d);
+      d = nullptr;
+    }
+    SDL_FreeSurface(s);
+    s = d;
+  }
+  return s;
+}
+
+bool FlatColour(const SDL_Surface* s, SDL_Color& colour) {
+  constexpr int kLargest = 64;  // a plain colour needs no more; larger ones are real pictures
+  if (!s || s->w > kLargest || s->h > kLargest || s->format->BytesPerPixel != 4) return false;
+  Uint32 first;
+  std::memcpy(&first, s->pixels, 4);
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p;
+      std::memcpy(&p, static_cast<const Uint8*>(s->pixels) + y * s->pitch + 4 * x, 4);
+      if (p != first) return false;
+    }
+  SDL_GetRGBA(first, s->format, &colour.r, &colour.g, &colour.b, &colour.a);
+  return true;
+}
+
+}  // namespace engine
