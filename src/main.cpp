@@ -1,6 +1,7 @@
 // Little House: the game's one executable.
 //   littlehouse                       play in a window
 //   littlehouse --fullscreen          the same, full screen
+//   littlehouse --kiosk               full screen with no exit anywhere (Escape opens the menu)
 //   littlehouse --play FILE [--trace] scripted play on the headless runtime (exit 0: all held)
 //   littlehouse --screenshot F.png --frames N   draw N frames, write a PNG, quit
 //   littlehouse --scene "Kitchen Scene"        start at another scene than the launch scene
@@ -13,14 +14,18 @@
 #include "game/game.h"
 #include "platform/game_data.h"
 #include "platform/play/play.h"
+#include "shell/hold_gate.h"
 #ifdef LITTLEHOUSE_WINDOW
 #include "platform/sdl/window.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/web.h"
 #endif
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: littlehouse [--fullscreen] [--autoplay] [--scene NAME]\n"
+  std::cerr << "usage: littlehouse [--fullscreen] [--kiosk] [--autoplay] [--scene NAME]\n"
                "                   [--screenshot FILE --frames N]\n"
                "       littlehouse --play FILE [--trace]\n"
                "       littlehouse --headless --autoplay [--trace]\n"
@@ -61,6 +66,8 @@ int main(int argc, char** argv) {
       headless = true;
     else if (a == "--autoplay")
       autoplay = true;
+    else if (a == "--kiosk")
+      game::HoldGate::kiosk = true;
     else if (a == "--assets")
       data.assetsDir = value();
     else if (a == "--sounds")
@@ -93,8 +100,13 @@ int main(int argc, char** argv) {
   if (autoplay && headless) playFile = (data.assetsDir / "autoplay.play").string();
   if (!playFile.empty())
     return engine::RunPlayFile(playFile, data.registry, data.assets, *data.scenes, play, std::cout);
+#ifdef __EMSCRIPTEN__
+  if (engine::web::PageAsks("kiosk")) game::HoldGate::kiosk = true;
+#endif
 #ifdef LITTLEHOUSE_WINDOW
   window.autoplay = autoplay;
+  // A kiosk is the whole screen: no exit, and no desktop around it to leave by.
+  window.fullscreen = window.fullscreen || game::HoldGate::kiosk;
   return engine::RunWindow(data, window);
 #else
   std::cerr << "littlehouse: built without a window; use --play FILE\n";

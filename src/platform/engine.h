@@ -117,6 +117,8 @@ class Engine {
 
   // Escape on a desktop, the back key on Android.
   void PressBack();
+  // Runs a binding from scene data as a tap on its button would (for gates that stand before one).
+  void Call(const TapBinding& binding) { Tap(binding); }
   // The topmost active object that catches the pointer at a point, in drawing order.
   SceneObject* HitTest(float x, float y) const;
   size_t pendingRoutines() const { return routines_.size(); }

@@ -148,10 +148,16 @@ TEST_F(LivingRoomControlsTest, ExitClicksPutsTheRoomBackAndQuits) {
   Tidy(DraggedItems()[2]);
   Tap("LivingRoom/MenuButton");
   const size_t from = runtime.heard().size();
-  Tap("LivingRoom/MainMenu/Panel/ExitButton");
+  // The parents' gate: a two-second hold.
+  Press("LivingRoom/MainMenu/Panel/ExitButton");
+  Seconds(2);
+  Release();
   EXPECT_TRUE(When(HeardEvent::Kind::kSoundStart, "click", from));
   EXPECT_TRUE(eng().quitRequested());
   EXPECT_EQ(game::LivingRoomControls::itemsCount, 0);
+  // The gate passes in the update phase, after the items' own updates of that frame: they read
+  // their reset flags in the next one (a frame the quitting game would not have drawn).
+  eng().Step(engine::HeadlessRuntime::kStep);
   EXPECT_TRUE(AllUntidy());
 }
 

@@ -143,6 +143,7 @@ async function main() {
   try {
     await run(browser, url);
     await exitAndAgain(browser, url);
+    await kiosk(browser, url);
   } finally {
     await browser.close();
     server.close();
@@ -304,7 +305,8 @@ async function run(browser, url) {
   await context.close();
 }
 
-// The menu's exit: a page cannot close itself, so the game stops and a tap plays again.
+// The menu's exit: a quick tap does nothing; past the parents' two-second hold the page, which
+// cannot close itself, goes back to the start screen.
 async function exitAndAgain(browser, url) {
   const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true });
   const page = await context.newPage();
@@ -318,18 +320,40 @@ async function exitAndAgain(browser, url) {
       JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuExit]));
   }
   if (!check(exit && exit.shown, 'the menu with its exit button opens')) return context.close();
-  await page.touchscreen.tap(exit.page.x + exit.page.w / 2, exit.page.y + exit.page.h / 2);
-  const again = await page.waitForSelector('#again:not([hidden])', { timeout: 5000 }).catch(() => null);
-  const scene = JSON.parse(await call('lh_scene', 'string', [], []));
-  check(again && !scene.running, 'exit stops the game and offers to play again', JSON.stringify(scene));
-  if (again) {
-    const reloaded = page.waitForNavigation({ timeout: 10000 }).then(() => true, () => false);
-    await page.touchscreen.tap(VIEWPORT.width / 2, VIEWPORT.height / 2);
-    check(await reloaded, 'the tap after exit reloads the page');
-    const back = await page.waitForFunction(() => window.littleHouse && littleHouse.firstFrame,
-      null, { timeout: 30000 }).catch(() => null);
-    check(!!back, 'a tap after exit starts the game again');
+  const x = exit.page.x + exit.page.w / 2, y = exit.page.y + exit.page.h / 2;
+  for (let i = 0; i < 3; i++) await page.touchscreen.tap(x, y);
+  await page.waitForTimeout(300);
+  const running = JSON.parse(await call('lh_scene', 'string', [], []));
+  check(running.running, 'quick taps on exit leave the game running', JSON.stringify(running));
+  const reloaded = page.waitForNavigation({ timeout: 15000 }).then(() => true, () => false);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.waitForTimeout(2500);
+  await page.mouse.up();
+  check(await reloaded, 'a two-second hold on exit goes back to the start screen');
+  const back = await page.waitForFunction(() => window.littleHouse && littleHouse.firstFrame,
+    null, { timeout: 30000 }).catch(() => null);
+  check(!!back, 'the game starts again after exit');
+  await context.close();
+}
+
+// `?kiosk`: the menu opens without its exit.
+async function kiosk(browser, url) {
+  const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(url + '?kiosk');
+  const call = (name, ret, types, args) =>
+    page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
+  let menu = null;
+  for (let i = 0; i < 300 && !(menu && menu.shown); i++) {
+    await page.waitForTimeout(50);
+    menu = await page.evaluate(() => window.Module && Module.calledRun || null) &&
+      JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menu]));
   }
+  await page.waitForTimeout(200);
+  const exit = JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuExit]));
+  check(menu && menu.shown && exit.found && !exit.activeSelf,
+    '?kiosk opens the menu without its exit', JSON.stringify(exit));
   await context.close();
 }
 

@@ -106,6 +106,17 @@ class Player {
         runtime_.Release(b.x, b.y);
         runtime_.Frames(Eng(), 1);
       });
+    } else if (c == "hold") {
+      Need(w, 3);
+      const Vec2 p = Centre(Shown(w[1]));
+      const float seconds = Float(w[2]);
+      Pass([&] {
+        runtime_.Press(p.x, p.y);
+        runtime_.Frames(Eng(), 1);
+        runtime_.Seconds(Eng(), seconds);
+        runtime_.Release(p.x, p.y);
+        runtime_.Frames(Eng(), 1);
+      });
     } else if (c == "wait") {
       Need(w, 2);
       Pass([&] { runtime_.Seconds(Eng(), Float(w[1])); });
@@ -297,6 +308,9 @@ class Player {
     } else if (what == "quit") {
       Need(w, 2);
       if (!Eng().quitRequested()) Fail("quit", "the game still running");
+    } else if (what == "running") {
+      Need(w, 2);
+      if (Eng().quitRequested()) Fail("the game still running", "it quit");
     } else {
       throw PlayError{2, "unknown expectation '" + what + "'"};
     }

@@ -2,11 +2,12 @@
 // headless runtime, one command per line:
 //   start "SCENE"   screen W H   platform android|desktop   seed N
 //   tap PATH   tap match IMAGE in PARENT   press PATH|X Y   move PATH|X Y   release
-//   drag PATH to PATH   wait SECONDS   frames N
+//   drag PATH to PATH   hold PATH SECONDS (pressed, held that long, released)
+//   wait SECONDS   frames N
 //   expect shown|hidden|active|gone PATH   expect count TAG N   expect sprite PATH NAME
 //   expect image PATH on|off   expect interactable PATH yes|no   expect anim PATH PARAM true|false
 //   expect scene "NAME"   expect volume 0|1   expect played|not played CLIP
-//   expect playing CLIP   expect log "TEXT"   expect quit
+//   expect playing CLIP   expect log "TEXT"   expect quit   expect running
 // Paths are object names from the scene root joined by '/', quoted when they hold spaces.
 #pragma once
 

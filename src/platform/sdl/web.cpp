@@ -122,6 +122,13 @@ void FramePresented() {
   });
 }
 
+bool PageAsks(const char* name) {
+  // `name` is the game's own word, never the page's text, so it can sit in the script as is.
+  const std::string script =
+      std::string("new URLSearchParams(location.search).has('") + name + "') ? 1 : 0";
+  return emscripten_run_script_int(script.c_str()) != 0;
+}
+
 void GameQuit() {
   EM_ASM({
     if (Module.onGameQuit) Module.onGameQuit();

@@ -22,6 +22,9 @@ std::unique_ptr<WindowAudio> TracedAudio(std::unique_ptr<WindowAudio> inner);
 void Attach(Engine& engine, GameData& data, std::function<Vec2(Vec2)> toPage);
 void Detach();
 
+// Whether the page's address carries `?NAME` or `&NAME` (a setting such as kiosk).
+bool PageAsks(const char* name);
+
 // Tell the page (Module.onFirstFrame, once, and Module.onGameQuit, when it defined them).
 void FramePresented();
 void GameQuit();
