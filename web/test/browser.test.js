@@ -305,6 +305,17 @@ async function run(browser, url) {
   await context.close();
 }
 
+// The object at `path` once the game runs and shows it (null when it never does).
+async function whenShown(page, call, path) {
+  let o = null;
+  for (let i = 0; i < 300 && !(o && o.shown); i++) {
+    await page.waitForTimeout(50);
+    o = await page.evaluate(() => window.Module && Module.calledRun || null) &&
+      JSON.parse(await call('lh_object', 'string', ['string'], [path]));
+  }
+  return o;
+}
+
 // The menu's exit: a quick tap does nothing; past the parents' two-second hold the page, which
 // cannot close itself, goes back to the start screen.
 async function exitAndAgain(browser, url) {
@@ -313,12 +324,7 @@ async function exitAndAgain(browser, url) {
   await page.goto(url);
   const call = (name, ret, types, args) =>
     page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
-  let exit = null;
-  for (let i = 0; i < 300 && !(exit && exit.shown); i++) {
-    await page.waitForTimeout(50);
-    exit = await page.evaluate(() => window.Module && Module.calledRun || null) &&
-      JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuExit]));
-  }
+  const exit = await whenShown(page, call, PATHS.menuExit);
   if (!check(exit && exit.shown, 'the menu with its exit button opens')) return context.close();
   const x = exit.page.x + exit.page.w / 2, y = exit.page.y + exit.page.h / 2;
   for (let i = 0; i < 3; i++) await page.touchscreen.tap(x, y);
@@ -344,12 +350,7 @@ async function kiosk(browser, url) {
   await page.goto(url + '?kiosk');
   const call = (name, ret, types, args) =>
     page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
-  let menu = null;
-  for (let i = 0; i < 300 && !(menu && menu.shown); i++) {
-    await page.waitForTimeout(50);
-    menu = await page.evaluate(() => window.Module && Module.calledRun || null) &&
-      JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menu]));
-  }
+  const menu = await whenShown(page, call, PATHS.menu);
   await page.waitForTimeout(200);
   const exit = JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuExit]));
   check(menu && menu.shown && exit.found && !exit.activeSelf,
