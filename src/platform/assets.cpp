@@ -45,31 +45,48 @@ bool ReadPngSize(const fs::path& file, int* w, int* h) {
   return *w > 0 && *h > 0;
 }
 
-// Duration of a PCM WAV from its header; walks the chunks so extra ones do not confuse it.
-bool ReadWavSeconds(const fs::path& file, double* seconds) {
+uint64_t LittleEndian(const unsigned char* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// Duration of an Ogg Vorbis file without decoding it: the sample rate from the identification
+// header on the first page, the sample count from the granule position of the last page.
+bool ReadOggSeconds(const fs::path& file, double* seconds) {
   std::ifstream in(file, std::ios::binary);
-  char riff[12];
-  if (!in.read(riff, 12) || std::string_view(riff, 4) != "RIFF") return false;
-  uint32_t byteRate = 0;
+  // The first page holds only the identification header: 27 bytes of page header, one lacing
+  // value, then "\x01vorbis", the version, the channel count and the rate.
+  unsigned char head[28 + 16];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  if (std::string_view(reinterpret_cast<char*>(head), 4) != "OggS" || head[26] != 1 ||
+      std::string_view(reinterpret_cast<char*>(head + 28), 7) != "\x01vorbis")
+    return false;
+  const auto rate = static_cast<uint32_t>(LittleEndian(head + 28 + 12, 4));
+  // A page is at most 65307 bytes, so the last one starts within that distance of the end.
+  in.seekg(0, std::ios::end);
+  const auto size = static_cast<std::streamoff>(in.tellg());
+  const std::streamoff tailSize = std::min<std::streamoff>(size, 65536 + 27);
+  std::string tail(static_cast<size_t>(tailSize), '\0');
+  in.seekg(size - tailSize);
+  if (rate == 0 || !in.read(tail.data(), tailSize)) return false;
+  // The last page is the "OggS" whose page runs exactly to the end of the file (the bytes of a
+  // packet may hold "OggS" by chance).
+  const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+  size_t last = tail.size();
   for (;;) {
-    char hdr[8];
-    if (!in.read(hdr, 8)) return false;
-    const auto* u = reinterpret_cast<const unsigned char*>(hdr + 4);
-    const uint32_t size = u[0] | (u[1] << 8) | (u[2] << 16) | (uint32_t{u[3]} << 24);
-    const std::string_view id(hdr, 4);
-    if (id == "fmt ") {
-      unsigned char fmt[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return false;
-      byteRate = fmt[8] | (fmt[9] << 8) | (fmt[10] << 16) | (uint32_t{fmt[11]} << 24);
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
-    } else if (id == "data") {
-      if (byteRate == 0) return false;
-      *seconds = static_cast<double>(size) / byteRate;
-      return true;
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
-    }
+    last = last == 0 ? std::string::npos : tail.rfind("OggS", last - 1);
+    if (last == std::string::npos) return false;
+    if (last + 27 > tail.size() || t[last + 4] != 0) continue;
+    const size_t segments = t[last + 26];
+    if (last + 27 + segments > tail.size()) continue;
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) length += t[last + 27 + i];
+    if (last + length == tail.size()) break;
   }
+  const auto granule = LittleEndian(t + last + 6, 8);
+  *seconds = static_cast<double>(granule) / rate;
+  return *seconds > 0;
 }
 
 }  // namespace
@@ -126,10 +143,10 @@ bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir, s
   }
   for (const auto& entry : fs::directory_iterator(soundsDir, ec)) {
     const fs::path& p = entry.path();
-    if (p.extension() != ".wav") continue;
+    if (p.extension() != ".ogg") continue;
     Clip c{p.stem().string(), p, 0};
-    if (!ReadWavSeconds(p, &c.seconds)) {
-      *error = p.string() + ": not a readable WAV file";
+    if (!ReadOggSeconds(p, &c.seconds)) {
+      *error = p.string() + ": not a readable Ogg Vorbis file";
       return false;
     }
     clips_[c.name] = std::move(c);

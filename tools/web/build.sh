@@ -96,10 +96,12 @@ built sdl2-image || cmake_web sdl2-image "$(src libsdl2-image)" -DBUILD_SHARED_L
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF "${SDL_OPTS[@]}"
-built sdl2-mixer || cmake_web sdl2-mixer "$(src libsdl2-mixer)" -DBUILD_SHARED_LIBS=OFF \
+# The clips are Ogg Vorbis, decoded by the stb_vorbis that ships inside SDL2_mixer's source. (The
+# name of the step changed with it, so a deps folder built before that is brought up to date.)
+built sdl2-mixer-ogg || cmake_web sdl2-mixer-ogg "$(src libsdl2-mixer)" -DBUILD_SHARED_LIBS=OFF \
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVPACK=OFF \
   -DSDL2MIXER_WAVE=ON "${SDL_OPTS[@]}"
 built sdl2-ttf || cmake_web sdl2-ttf "$(src libsdl2-ttf)" -DBUILD_SHARED_LIBS=OFF \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
@@ -114,7 +116,7 @@ mkdir -p "$HOST"
 cmake -S tools/synth -B "$HOST/synth" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$HOST/synth" -j"$JOBS" >/dev/null
 SOUNDS="$OUT/sounds"
-if [ ! -f "$SOUNDS/click.wav" ] || [ "$HOST/synth/synth" -nt "$SOUNDS/click.wav" ]; then
+if [ ! -f "$SOUNDS/click.ogg" ] || [ "$HOST/synth/synth" -nt "$SOUNDS/click.ogg" ]; then
   rm -rf "$SOUNDS" && mkdir -p "$SOUNDS"
   "$HOST/synth/synth" "$SOUNDS" >/dev/null
 fi
