@@ -45,6 +45,7 @@ Engine::~Engine() {
 //  7. End of frame: free what was destroyed (handles already read none), then carry out a
 //     pending scene load, so nothing earlier in the frame meets a half-gone scene. A quit ends
 //     the loop after this frame.
+//  8. Motion, which only changes how things are drawn, catches up with what the frame showed.
 // Every list walked here is a snapshot: what is destroyed meanwhile is skipped, what is created
 // meanwhile joins in the next frame.
 // ---------------------------------------------------------------------------------------------
@@ -67,6 +68,7 @@ void Engine::Step(double dt) {
   UpdateScripts();
   RunRoutines();
   FinishFrame();
+  motion_.Advance(*this, dt);
 }
 
 bool Engine::OpenScene(std::string_view name, std::string* error) {
@@ -183,6 +185,10 @@ SceneObject& Engine::Duplicate(const SceneObject& original, SceneObject& parent)
     to.animator = from.animator;
     to.trigger = from.trigger;
     to.audio = from.audio;
+    to.motion = from.motion;
+    if (to.motion) to.motion->Restart();
+    to.burst = from.burst;
+    if (to.burst) to.burst->Restart();
     for (AudioSource& a : to.audio) a.id = NewAudioId();
     for (auto& s : from.scripts()) {
       // A script class the registry made can be made again by the scene source's registry; the
@@ -243,6 +249,12 @@ void Engine::Destroy(SceneObject& object) {
   if (wasShown && observer_) observer_->OnShowHide(object, false);
 }
 
+bool Engine::pressing(const SceneObject& o) const {
+  for (const Press& p : presses_)
+    if (p.target.get() == &o) return true;
+  return false;
+}
+
 bool Engine::pointerHeld(int pointer) const {
   for (const Press& p : presses_)
     if (p.pointer == pointer) return true;
@@ -278,6 +290,7 @@ void Engine::DeliverPointerEvents() {
     switch (e.kind) {
       case PointerEvent::Kind::kDown: {
         if (e.pointer == 0) primaryPressed_ = true;
+        motion_.Touched(time_);
         SceneObject* hit = HitTest(e.x, e.y);
         presses_.push_back({e.pointer, hit ? hit->ref() : ObjRef()});
         if (!hit) break;
@@ -438,30 +451,40 @@ void Engine::RunRoutines() {
 }
 
 void Engine::AdvanceAnimators(double dt) {
-  Walk(*root_, [&](SceneObject& o) {
-    if (!o.animator) return;
-    Animator& a = *o.animator;
-    const AnimatorState* s = a.Current();
-    const float targetRot = s && s->rotation ? *s->rotation : o.rotation.ZDegrees();
-    const float targetScale = s && s->scale ? *s->scale : 1.0f;
-    const Vec2 targetOff = s && s->offset ? *s->offset : Vec2{};
-    if (a.dirty) {
-      a.dirty = false;
-      a.fromRotation = a.rotation;
-      a.fromScale = a.scale;
-      a.fromOffset = a.offset;
-      a.progress = a.tweenSeconds > 0 ? 0.0f : 1.0f;
-      if (s && s->sprite && o.image) o.image->sprite = s->sprite;
-    }
-    if (a.progress < 1.0f) a.progress = std::min(1.0f, a.progress + float(dt) / a.tweenSeconds);
-    // Ease out: quick to start, gentle to settle.
-    const float t = 1.0f - (1.0f - a.progress) * (1.0f - a.progress);
-    a.rotation = a.fromRotation + (targetRot - a.fromRotation) * t;
-    a.scale = a.fromScale + (targetScale - a.fromScale) * t;
-    a.offset = {a.fromOffset.x + (targetOff.x - a.fromOffset.x) * t,
-                a.fromOffset.y + (targetOff.y - a.fromOffset.y) * t};
-    if (s && s->rotation) o.rotation = Quat::FromZDegrees(a.rotation);
-  });
+  // Out of view a tween would be watched by nobody: a hidden animator takes its state at once.
+  auto visit = [&](auto& self, SceneObject& o, bool shown) -> void {
+    shown = shown && o.activeSelf();
+    if (o.animator) StepAnimator(o, dt, shown);
+    for (size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i], shown);
+  };
+  visit(visit, *root_, true);
+}
+
+void Engine::StepAnimator(SceneObject& o, double dt, bool shown) {
+  Animator& a = *o.animator;
+  const AnimatorState* s = a.Current();
+  const float targetRot = s && s->rotation ? *s->rotation : o.rotation.ZDegrees();
+  const float targetScale = s && s->scale ? *s->scale : 1.0f;
+  const Vec2 targetOff = s && s->offset ? *s->offset : Vec2{};
+  if (a.dirty) {
+    a.dirty = false;
+    a.fromRotation = a.rotation;
+    a.fromScale = a.scale;
+    a.fromOffset = a.offset;
+    a.progress = a.tweenSeconds > 0 ? 0.0f : 1.0f;
+    if (s && s->sprite && o.image) o.image->sprite = s->sprite;
+  }
+  if (!shown)
+    a.progress = 1.0f;
+  else if (a.progress < 1.0f)
+    a.progress = std::min(1.0f, a.progress + float(dt) / a.tweenSeconds);
+  // Ease out: quick to start, gentle to settle.
+  const float t = 1.0f - (1.0f - a.progress) * (1.0f - a.progress);
+  a.rotation = a.fromRotation + (targetRot - a.fromRotation) * t;
+  a.scale = a.fromScale + (targetScale - a.fromScale) * t;
+  a.offset = {a.fromOffset.x + (targetOff.x - a.fromOffset.x) * t,
+              a.fromOffset.y + (targetOff.y - a.fromOffset.y) * t};
+  if (s && s->rotation) o.rotation = Quat::FromZDegrees(a.rotation);
 }
 
 void Engine::FinishFrame() {
@@ -531,6 +554,8 @@ bool Engine::ReplaceScene(std::string_view name, std::string* error) {
   extras_ = std::move(extras);
   sceneName_ = std::string(name);
   sceneOpened_ = false;
+  motion_ = MotionDirector();
+  motion_.Touched(time_);
   if (observer_) observer_->OnSceneLoaded(sceneName_);
   return true;
 }

@@ -103,6 +103,10 @@ class Engine {
   Vec2 pointerPosition() const { return pointer_; }
   bool primaryPressedThisFrame() const { return primaryPressed_; }
   bool pointerHeld(int pointer) const;
+  bool anyPointerHeld() const { return !presses_.empty(); }
+  // A finger pressed this object and has not lifted.
+  bool pressing(const SceneObject& o) const;
+  const MotionDirector& motion() const { return motion_; }
 
   Random& random() { return random_; }
   Device& device() const { return device_; }
@@ -157,6 +161,7 @@ class Engine {
   void RunRoutines();
   void FinishFrame();
   void AdvanceAnimators(double dt);
+  void StepAnimator(SceneObject& o, double dt, bool shown);
   bool ReplaceScene(std::string_view name, std::string* error);
   void CollectScripts();
   void Tap(const TapBinding& binding);
@@ -186,6 +191,7 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> doomed_;
   std::function<std::unique_ptr<Script>(std::string_view)> cloneScript_;
 
+  MotionDirector motion_;
   std::vector<Routine> routines_;
   uint64_t routineIds_ = 0;
   uint64_t audioIds_ = 0;

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/motion_files.h"
 #include "platform/read_file.h"
 #include "platform/scene_object.h"
 #include "platform/script.h"
@@ -65,6 +66,10 @@ class SceneBuilder {
     for (const YAML::Node& n : objects) BuildObject(scope, n, root);
     for (PendingScript& p : scripts_) Wire(p);
     for (PendingTap& t : taps_) BindTap(t);
+    for (PendingWatch& w : watches_)
+      if (SceneObject* o = w.object.get())
+        o->motion->clips[w.clip].watch =
+            ResolvePath(w.node, w.doc, w.params, o->Path(), w.object)->ref();
     if (const YAML::Node back = doc_.root["back"]) extras.backKey = ResolveTap(back, doc_, "", {});
     if (const YAML::Node open = doc_.root["onOpen"]) {
       if (!open.IsSequence()) Fail(open, "", "'onOpen' must be a list of \"Path:Method\"");
@@ -103,6 +108,13 @@ class SceneBuilder {
   struct PendingTap {
     ObjRef object;
     std::string path;
+    YAML::Node node;
+    const SceneFiles::Document* doc;
+    std::map<std::string, std::string> params;
+  };
+  struct PendingWatch {
+    ObjRef object;
+    size_t clip;
     YAML::Node node;
     const SceneFiles::Document* doc;
     std::map<std::string, std::string> params;
@@ -234,9 +246,9 @@ class SceneBuilder {
       layers.push_back({t.object, std::move(scope)});
     }
     static const std::set<std::string> known = {
-        "name",     "tag",      "active",  "pos",      "size",   "stretch",
-        "anchor",   "rotation", "image",   "text",     "button", "trigger",
-        "animator", "audio",    "scripts", "children", "use",    "with"};
+        "name",     "tag",      "active", "pos",    "size",    "stretch",  "anchor",
+        "rotation", "image",    "text",   "button", "trigger", "animator", "audio",
+        "scripts",  "children", "use",    "with",   "motion",  "burst"};
     for (const Layer& l : layers)
       for (const auto& kv : l.node)
         if (!known.count(kv.first.Scalar()))
@@ -295,6 +307,14 @@ class SceneBuilder {
     }
     if (auto f = Get(layers, "animator")) BuildAnimator(o, f.node, *f.scope, path);
     if (auto f = Get(layers, "audio")) BuildAudio(o, f.node, *f.scope, path);
+    if (auto f = Get(layers, "motion")) {
+      o.motion.emplace();
+      ReadMotion(f.node, Reading(o, *f.scope, path), *o.motion);
+    }
+    if (auto f = Get(layers, "burst")) {
+      o.burst.emplace();
+      ReadBurst(f.node, Reading(o, *f.scope, path), *o.burst);
+    }
     if (auto f = Get(layers, "button")) {
       o.button = Button{};
       if (!f.node.IsMap()) Fail(f.node, path, "a button is a map with 'tap'", f.scope->doc);
@@ -464,6 +484,25 @@ class SceneBuilder {
     }
     a.dirty = false;
     o.animator = std::move(a);
+  }
+
+  MotionReading Reading(SceneObject& o, const Scope& s, const std::string& path) {
+    MotionReading r;
+    r.text = [this, &s, path](const YAML::Node& n) { return Str(n, s, path); };
+    r.sprite = [this, &s, path](const YAML::Node& n) { return FindSprite(n, s, path); };
+    r.fail = [this, &s, path](const YAML::Node& n, const std::string& what) {
+      Fail(n, path, what, s.doc);
+    };
+    r.preset = [this, &s, path](const YAML::Node& n) {
+      const std::string name = Str(n, s, path);
+      auto it = files_.motions_.find(name);
+      if (it == files_.motions_.end()) Fail(n, path, "no motion is named '" + name + "'", s.doc);
+      return it->second;
+    };
+    r.watch = [this, &o, &s](const YAML::Node& n, size_t clip) {
+      watches_.push_back({o.ref(), clip, n, s.doc, s.params});
+    };
+    return r;
   }
 
   void BuildAudio(SceneObject& o, const YAML::Node& n, const Scope& s, const std::string& path) {
@@ -675,6 +714,7 @@ class SceneBuilder {
   std::vector<PendingTap> taps_;
   std::vector<std::string> expanding_;  // templates whose objects are being built
   int objects_ = 0;
+  std::vector<PendingWatch> watches_;
   mutable bool lastTakesArgument_ = false;
 
  public:
@@ -782,7 +822,7 @@ bool SceneFiles::AddDocument(std::unique_ptr<Document> doc, std::string* error) 
   for (const auto& kv : d->root) {
     const std::string k = kv.first.Scalar();
     if (k != "scene" && k != "objects" && k != "imports" && k != "templates" && k != "back" &&
-        k != "onOpen") {
+        k != "onOpen" && k != "motions") {
       *error = SceneBuilder::Where(d->file, kv.first, "") + "unknown key '" + k + "'";
       return false;
     }
@@ -803,6 +843,19 @@ bool SceneFiles::AddDocument(std::unique_ptr<Document> doc, std::string* error) 
       const std::string file =
           (named.is_absolute() || from.empty() ? named : from / named).lexically_normal().string();
       if (!Import(file, SceneBuilder::Where(d->file, i, ""), error)) return false;
+    }
+  }
+  if (const YAML::Node motions = d->root["motions"]) {
+    if (!motions.IsMap()) {
+      *error = SceneBuilder::Where(d->file, motions, "") + "'motions' must be a map";
+      return false;
+    }
+    for (const auto& kv : motions) {
+      if (!motions_.emplace(kv.first.Scalar(), kv.second).second) {
+        *error = SceneBuilder::Where(d->file, kv.first, "") + "a motion named '" +
+                 kv.first.Scalar() + "' already exists";
+        return false;
+      }
     }
   }
   if (const YAML::Node templates = d->root["templates"]) {

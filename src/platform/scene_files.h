@@ -59,6 +59,7 @@ class SceneFiles : public SceneSource {
   std::vector<std::unique_ptr<Document>> docs_;
   std::map<std::string, const Document*, std::less<>> scenes_;
   std::map<std::string, Template, std::less<>> templates_;
+  std::map<std::string, YAML::Node, std::less<>> motions_;  // presets an object's motion names
   std::vector<std::string> imported_;
   std::vector<std::string> order_;
 };

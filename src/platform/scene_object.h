@@ -9,6 +9,7 @@
 
 #include "platform/components.h"
 #include "platform/handle.h"
+#include "platform/motion.h"
 #include "platform/types.h"
 
 namespace engine {
@@ -66,6 +67,9 @@ class SceneObject {
   std::optional<Animator> animator;
   std::optional<Trigger2D> trigger;
   std::vector<AudioSource> audio;
+  // Only looked at: see motion.h.
+  std::optional<Motion> motion;
+  std::optional<Burst> burst;
 
   const std::vector<std::unique_ptr<Script>>& scripts() const { return scripts_; }
   Script& AddScript(std::unique_ptr<Script> script);

@@ -322,6 +322,51 @@ objects:
     image: {sprite: cup, tint: [300, 0, 0]}
 )",
      4, "Box", "0..255", false},
+
+    {"a motion key out of time order", R"(scene: broken
+objects:
+  - name: Box
+    motion:
+      clips:
+        - on: show
+          keys: [{t: 0.5}, {t: 0.2, scale: 2}]
+)",
+     7, "Box", "times must grow", false},
+
+    {"a motion preset nobody wrote", R"(scene: broken
+objects:
+  - name: Box
+    motion: bouncy
+)",
+     4, "Box", "no motion is named 'bouncy'", false},
+
+    {"an ease with no such curve", R"(scene: broken
+objects:
+  - name: Box
+    motion:
+      clips:
+        - on: loop
+          keys: [{t: 1, ease: wobbly}]
+)",
+     7, "Box", "ease is one of", false},
+
+    {"a press clip watching nothing", R"(scene: broken
+objects:
+  - name: Box
+    motion:
+      clips:
+        - on: press
+          watch: Nowhere
+          keys: [{t: 0.1, scale: 0.9}]
+)",
+     7, "Box", "names no object", false},
+
+    {"a burst without pictures", R"(scene: broken
+objects:
+  - name: Box
+    burst: {count: 10}
+)",
+     4, "Box", "sprites", false},
 };
 
 class SceneFilesBadData : public ::testing::TestWithParam<BadCase> {};

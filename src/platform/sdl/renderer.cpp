@@ -116,12 +116,16 @@ void SceneRenderer::Visit(const SceneObject& o, const Letterbox& box) {
   const bool drawsImage = o.image && o.image->enabled && o.image->sprite;
   const bool drawsText = o.text && !o.text->text.empty();
   if (drawsImage || drawsText) {
+    Rect rect = o.WorldRect();
+    const Pose pose = DrawnPose(o, rect);
     // Scene rotations turn counter-clockwise for positive angles, as a turn about z does with
     // y up; SDL turns clockwise on a y-down screen, hence the minus.
-    items_.push_back({&o, box.ToWindow(o.WorldRect()), -o.DrawRotation(),
-                      drawsImage ? o.image->sprite : nullptr,
-                      drawsImage ? o.image->tint : Color{}});
+    if (pose.opacity > 0)
+      items_.push_back({&o, box.ToWindow(rect), -(o.DrawRotation() + pose.rotation),
+                        drawsImage ? o.image->sprite : nullptr,
+                        drawsImage ? Shaded(o.image->tint, pose) : Color{}});
   }
+  if (o.burst) AddSpecks(o, box);
   for (const auto& c : o.children()) Visit(*c, box);
 }
 

@@ -81,6 +81,8 @@ class SceneRenderer {
   SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, bool load = true);
   SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h);
   void DrawSprite(const Item& item, SDL_Texture* tex);
+  // A burst's specks, drawn where the emitter lies in drawing order (renderer_motion.cpp).
+  void AddSpecks(const SceneObject& emitter, const Letterbox& box);
   void DrawText(const Item& item, const Letterbox& box);
   TTF_Font* FontOfSize(int pixelSize);
   SDL_Texture* ToTexture(SDL_Surface* surface);

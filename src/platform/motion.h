@@ -1,0 +1,156 @@
+// Motion that is only looked at: keyframed clips that move, scale, turn, fade and shade an
+// object's picture, and bursts of confetti or sparkles. Both come from scene data and run on the
+// game clock, so every run of the same input draws the same frames. Neither touches what scripts
+// see: an object's position, size, tap area and trigger stay where the scene put them, and no hook
+// is ever called from here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/components.h"
+#include "platform/handle.h"
+#include "platform/types.h"
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+
+// How an object is drawn compared with where it is: the offset in scene pixels, a scale and a
+// turn about its centre (counter-clockwise degrees), an opacity and a shade (1 is its own colour,
+// less is darker).
+struct Pose {
+  Vec2 offset;
+  float scale = 1, rotation = 0, opacity = 1, shade = 1;
+};
+
+// The curve of the segment that ends at a key.
+enum class Ease : uint8_t { kLinear, kOut, kIn, kInOut, kBackOut };
+
+struct MotionKey {
+  float time = 0;  // seconds from the clip's start
+  Pose pose;
+  Ease ease = Ease::kOut;
+};
+
+enum class Cue : uint8_t {
+  kShow,     // once, each time the object comes into view
+  kPress,    // toward its last key while a finger holds the object (or `watch`), then back to rest
+  kRelease,  // once, when every finger has lifted (a drag copy let go)
+  kLoop,     // over and over while shown, resting after a while without a touch
+  kInvite,   // once after a while without a touch, then again, a few times
+};
+
+struct MotionClip {
+  Cue cue = Cue::kShow;
+  std::vector<MotionKey> keys;  // times ascending; the pose before the first key is the first key's
+  float back = 0.25f;           // press: seconds to spring back after the release
+  ObjRef watch;                 // press: whose press plays it; none: the object's own
+  std::string once;             // show: a clip with this name plays only the first time in a launch
+
+  // Where it is: the clip's clock, or below zero when it is not playing.
+  float clock = -1;
+  float backClock = -1;  // press: the spring back runs, from `held`
+  Pose held;
+
+  float length() const { return keys.empty() ? 0 : keys.back().time; }
+  Pose At(float t) const;
+};
+
+struct Motion {
+  Pose rest;  // drawn while no clip plays
+  std::vector<MotionClip> clips;
+
+  // The pose drawn now, and the last frame it was worked out in: a gap means the object was out
+  // of view (or is new), and coming into view plays the show clips.
+  Pose pose;
+  int64_t lastFrame = -1;
+  bool fingerSeen = false;  // a finger was down while shown, for the release cue
+
+  bool Playing() const;
+  // For a copy: as if it had never been seen.
+  void Restart();
+};
+
+// One speck of a burst.
+struct Particle {
+  Vec2 position, velocity;
+  float angle = 0, spin = 0, size = 0;
+  uint8_t sprite = 0;
+};
+
+// Where a speck is drawn, in scene pixels.
+struct Speck {
+  Rect rect;
+  float angle = 0, opacity = 1;
+  const Sprite* sprite = nullptr;
+};
+
+// A burst of specks flying out from the object's centre when it comes into view, drawn where the
+// object lies in drawing order. The pool is made when the scene is built, at its full size.
+struct Burst {
+  static constexpr size_t kMaxParticles = 96;
+  std::vector<const Sprite*> sprites;
+  int count = 30;
+  float seconds = 1.4f;                // how long a speck lives
+  Vec2 speed{500, 1100};               // scene pixels per second, the slowest and the fastest
+  float direction = 90, spread = 360;  // degrees, counter-clockwise from the right; the fan's width
+  float gravity = 1400;                // pixels per second per second, downward
+  float size = 40;
+  float again = 0;  // seconds between bursts while shown; 0: one burst each time it is shown
+
+  std::array<Particle, kMaxParticles> pool{};
+  float clock = -1;  // since the last burst, below zero when nothing flies
+  uint32_t bursts = 0;
+  int64_t lastFrame = -1;
+
+  bool Flying() const { return clock >= 0 && clock < seconds; }
+  // Speck `i` as it flies now from `centre`; false if it does not fly.
+  bool SpeckAt(size_t i, Vec2 centre, Speck& out) const;
+  void Restart() {
+    clock = -1;
+    lastFrame = -1;
+  }
+};
+
+// The scene-wide side of motion: when the last touch was, whose turn it is to invite.
+class MotionDirector {
+ public:
+  static constexpr double kAmbientSeconds = 20;  // loops rest after this long without a touch
+  static constexpr double kInviteSeconds = 8;
+  static constexpr int kMaxInvites = 5;
+
+  // Once per frame, after the frame's scripts and any scene load: what is drawn next.
+  void Advance(Engine& engine, double dt);
+  // A touch, or a scene opening: the quiet starts over, and so do the invitations.
+  void Touched(double now);
+  // True while anything drawn is moving.
+  bool moving() const { return moving_; }
+
+  // Clips named `once` have played in this process; tests start afresh.
+  static void ForgetLaunch();
+
+ private:
+  void AdvanceObject(Engine& engine, SceneObject& o, float dt, bool fingers);
+  void Invite(Engine& engine);
+
+  double lastTouch_ = 0;
+  int invites_ = 0;
+  double nextInvite_ = kInviteSeconds;
+  size_t nextInviter_ = 0;  // whose turn it is, in tree order
+  bool moving_ = false;
+  std::vector<SceneObject*> inviters_;
+};
+
+// The pose an object is drawn with: its own and every parent's, composed about their centres.
+// `rect` is the object's world rect; it comes back where it is drawn.
+Pose DrawnPose(const SceneObject& o, Rect& rect);
+
+// Tint with the pose's shade and opacity.
+Color Shaded(Color c, const Pose& p);
+
+}  // namespace engine

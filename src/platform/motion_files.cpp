@@ -1,0 +1,168 @@
+#include "platform/motion_files.h"
+
+#include <initializer_list>
+
+namespace engine {
+namespace {
+
+class Reader {
+ public:
+  explicit Reader(const MotionReading& r) : r_(r) {}
+
+  [[noreturn]] void Fail(const YAML::Node& n, const std::string& what) const {
+    r_.fail(n, what);
+    throw std::logic_error(what);  // the builder's fail throws; this keeps the promise
+  }
+  void Keys(const YAML::Node& map, std::initializer_list<const char*> known,
+            const char* what) const {
+    if (!map.IsMap()) Fail(map, std::string("a ") + what + " is a map");
+    for (const auto& kv : map) {
+      bool ok = false;
+      for (const char* k : known) ok = ok || kv.first.Scalar() == k;
+      if (!ok) Fail(kv.first, std::string("unknown ") + what + " key '" + kv.first.Scalar() + "'");
+    }
+  }
+  float Number(const YAML::Node& n) const {
+    const std::string s = r_.text(n);
+    try {
+      return YAML::Node(s).as<float>();
+    } catch (const YAML::Exception&) {
+      Fail(n, "expected a number, got '" + s + "'");
+    }
+  }
+  Vec2 Pair(const YAML::Node& n) const {
+    if (!n.IsSequence() || n.size() != 2) Fail(n, "expected [a, b]");
+    return {Number(n[0]), Number(n[1])};
+  }
+
+  Pose ReadPose(const YAML::Node& n, Pose p = {}) const {
+    if (auto v = n["x"]) p.offset.x = Number(v);
+    if (auto v = n["y"]) p.offset.y = Number(v);
+    if (auto v = n["scale"]) p.scale = Number(v);
+    if (auto v = n["rotation"]) p.rotation = Number(v);
+    if (auto v = n["opacity"]) p.opacity = Number(v);
+    if (auto v = n["shade"]) p.shade = Number(v);
+    return p;
+  }
+
+  // One of a few words, each standing for a value.
+  template <class T>
+  T Word(const YAML::Node& n, std::initializer_list<std::pair<const char*, T>> words,
+         const char* what) const {
+    const std::string s = r_.text(n);
+    std::string all;
+    for (const auto& [word, value] : words) {
+      if (s == word) return value;
+      all += all.empty() ? word : std::string(", ") + word;
+    }
+    Fail(n, std::string(what) + " is one of " + all + ", got '" + s + "'");
+  }
+  Ease ReadEase(const YAML::Node& n) const {
+    return Word<Ease>(n,
+                      {{"linear", Ease::kLinear},
+                       {"out", Ease::kOut},
+                       {"in", Ease::kIn},
+                       {"inout", Ease::kInOut},
+                       {"backout", Ease::kBackOut}},
+                      "ease");
+  }
+  Cue ReadCue(const YAML::Node& n) const {
+    return Word<Cue>(n,
+                     {{"show", Cue::kShow},
+                      {"press", Cue::kPress},
+                      {"release", Cue::kRelease},
+                      {"loop", Cue::kLoop},
+                      {"invite", Cue::kInvite}},
+                     "a clip's 'on'");
+  }
+
+  void ReadClip(const YAML::Node& n, Motion& m) const {
+    Keys(n, {"on", "keys", "back", "watch", "once"}, "motion clip");
+    MotionClip c;
+    if (!n["on"]) Fail(n, "a motion clip needs 'on'");
+    c.cue = ReadCue(n["on"]);
+    const YAML::Node keys = n["keys"];
+    if (!keys || !keys.IsSequence() || keys.size() == 0)
+      Fail(n, "a motion clip needs a list of 'keys'");
+    for (const YAML::Node& k : keys) {
+      Keys(k, {"t", "x", "y", "scale", "rotation", "opacity", "shade", "ease"}, "motion key");
+      MotionKey key;
+      key.time = k["t"] ? Number(k["t"]) : 0;
+      if (!c.keys.empty() && key.time <= c.keys.back().time)
+        Fail(k, "the keys' times must grow from one key to the next");
+      key.pose = ReadPose(k);
+      if (auto e = k["ease"]) key.ease = ReadEase(e);
+      c.keys.push_back(key);
+    }
+    if (auto v = n["back"]) c.back = Number(v);
+    if (c.back <= 0) Fail(n["back"], "'back' must be more than 0 seconds");
+    if (auto v = n["once"]) {
+      if (c.cue != Cue::kShow) Fail(v, "only a show clip plays 'once'");
+      c.once = r_.text(v);
+    }
+    if (auto v = n["watch"]) {
+      if (c.cue != Cue::kPress) Fail(v, "only a press clip has a 'watch'");
+      r_.watch(v, m.clips.size());
+    }
+    m.clips.push_back(std::move(c));
+  }
+
+  void ReadOne(const YAML::Node& n, Motion& m, int depth) const {
+    if (n.IsScalar()) {
+      if (depth > 8) Fail(n, "motion presets name each other in a circle");
+      ReadOne(r_.preset(n), m, depth + 1);
+      return;
+    }
+    Keys(n, {"rest", "clips"}, "motion");
+    if (auto rest = n["rest"]) {
+      Keys(rest, {"x", "y", "scale", "rotation", "opacity", "shade"}, "rest pose");
+      m.rest = ReadPose(rest);
+    }
+    if (auto clips = n["clips"]) {
+      if (!clips.IsSequence()) Fail(clips, "'clips' must be a list");
+      for (const YAML::Node& c : clips) ReadClip(c, m);
+    }
+  }
+
+ private:
+  const MotionReading& r_;
+};
+
+}  // namespace
+
+void ReadMotion(const YAML::Node& n, const MotionReading& r, Motion& into) {
+  Reader reader(r);
+  if (n.IsSequence())
+    for (const YAML::Node& part : n) reader.ReadOne(part, into, 0);
+  else
+    reader.ReadOne(n, into, 0);
+  into.pose = into.rest;
+}
+
+void ReadBurst(const YAML::Node& n, const MotionReading& r, Burst& into) {
+  Reader reader(r);
+  reader.Keys(
+      n,
+      {"sprites", "count", "seconds", "speed", "direction", "spread", "gravity", "size", "again"},
+      "burst");
+  const YAML::Node sprites = n["sprites"];
+  if (!sprites || !sprites.IsSequence() || sprites.size() == 0)
+    reader.Fail(n, "a burst needs a list of 'sprites'");
+  for (const YAML::Node& s : sprites) into.sprites.push_back(r.sprite(s));
+  if (auto v = n["count"]) {
+    const float c = reader.Number(v);
+    if (c < 1 || c > float(Burst::kMaxParticles))
+      reader.Fail(v, "a burst has 1 to " + std::to_string(Burst::kMaxParticles) + " specks");
+    into.count = int(c);
+  }
+  if (auto v = n["seconds"]) into.seconds = reader.Number(v);
+  if (into.seconds <= 0) reader.Fail(n["seconds"], "'seconds' must be more than 0");
+  if (auto v = n["speed"]) into.speed = reader.Pair(v);
+  if (auto v = n["direction"]) into.direction = reader.Number(v);
+  if (auto v = n["spread"]) into.spread = reader.Number(v);
+  if (auto v = n["gravity"]) into.gravity = reader.Number(v);
+  if (auto v = n["size"]) into.size = reader.Number(v);
+  if (auto v = n["again"]) into.again = reader.Number(v);
+}
+
+}  // namespace engine

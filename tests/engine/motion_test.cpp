@@ -1,0 +1,298 @@
+// Motion and bursts: what is drawn moves on the game clock, while what scripts see (placement,
+// tap areas, taps) stays exactly as without it; hidden things do not move; an untouched scene
+// comes to rest.
+#include "platform/motion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scene_files/test_scripts.h"
+
+namespace lhtest {
+namespace {
+
+using engine::Pose;
+using engine::Rect;
+
+constexpr const char* kScene = R"(scene: moving
+motions:
+  pressed:
+    clips:
+      - on: press
+        keys: [{t: 0.06, scale: 0.92, shade: 0.8}]
+        back: 0.25
+  wiggle:
+    clips:
+      - on: invite
+        keys: [{t: 0}, {t: 0.2, rotation: 8}, {t: 0.4}]
+objects:
+  - name: Button
+    pos: [300, 300]
+    size: [200, 200]
+    image: {sprite: star, catch: true}
+    button: {tap: "Button:Press"}
+    scripts: [{class: Holder, fields: {target: self}}]
+    motion: pressed
+  - name: Box
+    pos: [960, 540]
+    size: [400, 400]
+    children:
+      - name: Pop
+        pos: [300, 200]
+        size: [100, 100]
+        image: cup
+        motion:
+          clips:
+            - on: show
+              keys: [{t: 0, scale: 0}, {t: 0.5, scale: 1, ease: linear}]
+      - name: Hand
+        image: moon
+        motion:
+          rest: {opacity: 0}
+          clips:
+            - on: show
+              once: hand
+              keys: [{t: 0, opacity: 0}, {t: 0.5, opacity: 1, x: 100}, {t: 1, opacity: 0}]
+      - name: Spin
+        image: sun
+        motion:
+          clips:
+            - on: loop
+              keys: [{t: 0}, {t: 0.5, rotation: 10, ease: inout}, {t: 1, ease: inout}]
+      - name: Confetti
+        burst: {sprites: [star, moon], count: 20, seconds: 1}
+  - name: Glow
+    pos: [1500, 300]
+    image: sun
+    motion:
+      rest: {opacity: 0}
+      clips:
+        - on: press
+          watch: Button
+          keys: [{t: 0.1, opacity: 0.5}]
+  - name: Copy
+    pos: [1500, 700]
+    image: cup
+    motion:
+      clips:
+        - on: release
+          keys: [{t: 0}, {t: 0.1, scale: 0, opacity: 0}]
+  - name: Windows
+    stretch: true
+    children:
+      - {name: A, pos: [200, 900], size: [100, 100], image: {sprite: cup, catch: true}, motion: wiggle}
+      - {name: B, pos: [500, 900], size: [100, 100], image: {sprite: cup, catch: true}, motion: wiggle}
+      - {name: C, pos: [800, 900], size: [100, 100], image: {sprite: cup, catch: true}, motion: wiggle}
+  - name: Veil
+    pos: [800, 900]
+    size: [300, 300]
+    image: {sprite: cup, catch: true, enabled: true}
+)";
+
+class Motion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::MotionDirector::ForgetLaunch();
+    std::string error;
+    ASSERT_TRUE(stage.files.AddScene(kScene, "moving.yaml", &error)) << error;
+    ASSERT_TRUE(stage.engine.OpenScene("moving", &error)) << error;
+    Frames(1);
+  }
+  void Frames(int n) { stage.runtime.Frames(stage.engine, n); }
+  void Seconds(double s) { stage.runtime.Seconds(stage.engine, s); }
+  SceneObject& Get(const char* path) { return *stage.engine.Find(path); }
+  Pose Drawn(const char* path, Rect* where = nullptr) {
+    SceneObject& o = Get(path);
+    Rect r = o.WorldRect();
+    const Pose p = engine::DrawnPose(o, r);
+    if (where) *where = r;
+    return p;
+  }
+  void Tap(const char* path, bool release = true) {
+    const Rect r = Get(path).WorldRect();
+    stage.runtime.Press(r.x + r.w / 2, r.y + r.h / 2);
+    Frames(1);
+    if (!release) return;
+    stage.runtime.Release(r.x + r.w / 2, r.y + r.h / 2);
+    Frames(1);
+  }
+  bool Wiggling(const char* path) { return Drawn(path).rotation != 0; }
+
+  Stage stage;
+};
+
+TEST_F(Motion, APressedButtonShrinksAndDarkensAndSpringsBackWhileItsTapAreaStays) {
+  SceneObject& button = Get("Button");
+  const Rect placed = button.WorldRect();
+  Tap("Button", false);
+  Seconds(0.1);
+  const Pose held = Drawn("Button");
+  EXPECT_FLOAT_EQ(held.scale, 0.92f);
+  EXPECT_FLOAT_EQ(held.shade, 0.8f);
+  const Rect after = button.WorldRect();
+  EXPECT_EQ(after.w, placed.w);
+  EXPECT_EQ(after.x, placed.x);
+  // The glow that watches the button shows while it is held.
+  EXPECT_NEAR(Drawn("Glow").opacity, 0.5f, 1e-6);
+
+  stage.runtime.Release(placed.x + 10, placed.y + 10);
+  Frames(1);
+  EXPECT_EQ(button.GetScript<Holder>()->presses, 1) << "the tap is the button's as before";
+  Seconds(0.1);
+  EXPECT_NE(Drawn("Button").scale, 0.92f);
+  Seconds(0.2);
+  EXPECT_FLOAT_EQ(Drawn("Button").scale, 1.0f);
+  EXPECT_FLOAT_EQ(Drawn("Button").shade, 1.0f);
+  EXPECT_FLOAT_EQ(Drawn("Glow").opacity, 0.0f) << "back to its rest pose";
+}
+
+TEST_F(Motion, AShowClipPlaysEachTimeTheObjectComesIntoViewAndNeverWhileHidden) {
+  EXPECT_FLOAT_EQ(Drawn("Box/Pop").scale, 0.0f);
+  Seconds(0.25);
+  EXPECT_NEAR(Drawn("Box/Pop").scale, 0.5f, 0.04f);
+  // A parent's motion carries its children: Pop is drawn nearer the box's centre while small.
+  Rect drawn;
+  Drawn("Box/Pop", &drawn);
+  const Rect placed = Get("Box/Pop").WorldRect();
+  EXPECT_NEAR(drawn.w, placed.w * Drawn("Box/Pop").scale, 0.01f);
+
+  Get("Box").SetActive(false);
+  const int64_t seen = Get("Box/Pop").motion->lastFrame;
+  Seconds(2);
+  EXPECT_EQ(Get("Box/Pop").motion->lastFrame, seen) << "hidden: not advanced";
+  Get("Box").SetActive(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(Drawn("Box/Pop").scale, 0.0f) << "starts over when shown again";
+  // The hand shows its gesture once per launch, however often its screen is shown.
+  EXPECT_FLOAT_EQ(Drawn("Box/Hand").opacity, 0.0f);
+  Seconds(1.5);
+  EXPECT_FLOAT_EQ(Drawn("Box/Pop").scale, 1.0f);
+}
+
+TEST_F(Motion, TheHandPlaysOncePerLaunch) {
+  Seconds(0.5);
+  EXPECT_NEAR(Drawn("Box/Hand").opacity, 1.0f, 0.05f);
+  Rect drawn;
+  Drawn("Box/Hand", &drawn);
+  EXPECT_NEAR(drawn.x - Get("Box/Hand").WorldRect().x, 100.0f, 5.0f);
+  Seconds(1);
+  EXPECT_FLOAT_EQ(Drawn("Box/Hand").opacity, 0.0f);
+  // Another visit of the scene in the same launch: the hand stays at rest.
+  std::string error;
+  ASSERT_TRUE(stage.engine.OpenScene("moving", &error)) << error;
+  Seconds(0.5);
+  EXPECT_FLOAT_EQ(Drawn("Box/Hand").opacity, 0.0f);
+}
+
+TEST_F(Motion, ALoopRestsAfterTwentySecondsWithoutATouchAndResumesAtTheNext) {
+  Seconds(0.5);
+  EXPECT_NEAR(Drawn("Box/Spin").rotation, 10.0f, 0.5f);
+  Seconds(19.0);
+  EXPECT_TRUE(Get("Box/Spin").motion->Playing());
+  Seconds(1.6);  // past 20 s, and the cycle under way has ended
+  EXPECT_FALSE(Get("Box/Spin").motion->Playing());
+  EXPECT_FLOAT_EQ(Drawn("Box/Spin").rotation, 0.0f);
+  Tap("Box");  // a touch anywhere
+  Seconds(0.5);
+  EXPECT_GT(Drawn("Box/Spin").rotation, 5.0f);
+}
+
+TEST_F(Motion, InvitationsTakeTurnsEveryEightSecondsAtMostFiveTimesAndSkipWhatIsCovered) {
+  Get("Box").SetActive(false);  // its loop would keep the scene moving
+  std::string order;
+  for (int i = 0; i < 8 * 60 * 8; ++i) {
+    Frames(1);
+    for (const char* w : {"A", "B", "C"})
+      if (Wiggling((std::string("Windows/") + w).c_str()) && (order.empty() || order.back() != *w))
+        order += *w;
+  }
+  // C lies under the veil; five invitations, then rest.
+  EXPECT_EQ(order, "ABABA");
+  EXPECT_FALSE(stage.engine.motion().moving());
+
+  // A touch starts the count again.
+  Tap("Windows/B");
+  order.clear();
+  Seconds(8.3);
+  for (const char* w : {"A", "B"})
+    if (Wiggling((std::string("Windows/") + w).c_str())) order += *w;
+  EXPECT_EQ(order.size(), 1u);
+}
+
+TEST_F(Motion, ABurstThrowsTheSameSpecksEveryRunAndEnds) {
+  auto specks = [](const engine::Burst& b) {
+    std::string s;
+    engine::Speck k;
+    for (size_t i = 0; b.SpeckAt(i, {0, 0}, k); ++i)
+      s += std::to_string(int(k.rect.x)) + "," + std::to_string(int(k.rect.y)) + " ";
+    return s;
+  };
+  Seconds(0.3);
+  const engine::Burst& burst = *Get("Box/Confetti").burst;
+  const std::string first = specks(burst);
+  EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 20);
+
+  Stage other;
+  std::string error;
+  ASSERT_TRUE(other.files.AddScene(kScene, "moving.yaml", &error)) << error;
+  ASSERT_TRUE(other.engine.OpenScene("moving", &error)) << error;
+  other.runtime.Frames(other.engine, 1);
+  other.runtime.Seconds(other.engine, 0.3);
+  EXPECT_EQ(specks(*other.engine.Find("Box/Confetti")->burst), first);
+
+  Seconds(0.8);
+  EXPECT_FALSE(burst.Flying());
+  // A copy bursts when it is shown, whatever its original did.
+  SceneObject& copy = stage.engine.Duplicate(Get("Box/Confetti"), Get("Box"));
+  Frames(1);
+  EXPECT_TRUE(copy.burst->Flying());
+}
+
+TEST_F(Motion, AReleaseClipPlaysWhenTheFingersLift) {
+  stage.runtime.Press(100, 100);
+  Frames(3);
+  EXPECT_FLOAT_EQ(Drawn("Copy").scale, 1.0f);
+  stage.runtime.Release(100, 100);
+  Frames(1);
+  Seconds(0.05);
+  EXPECT_NEAR(Drawn("Copy").scale, 0.25f, 0.1f);
+  EXPECT_LT(Drawn("Copy").opacity, 0.5f);
+}
+
+TEST(AnimatorOutOfView, AHiddenAnimatorTakesItsStateAtOnceAndAShownOneTweens) {
+  Stage stage;
+  std::string error;
+  ASSERT_TRUE(stage.files.AddScene(R"(scene: cards
+objects:
+  - name: Screen
+    children:
+      - name: Card
+        image: cup
+        animator:
+          params: {big: false}
+          tween: 0.5
+          states:
+            - {when: {big: true}, scale: 2}
+            - {scale: 1}
+)",
+                                   "cards.yaml", &error))
+      << error;
+  ASSERT_TRUE(stage.engine.OpenScene("cards", &error)) << error;
+  SceneObject& screen = *stage.engine.Find("Screen");
+  SceneObject& card = *stage.engine.Find("Screen/Card");
+  stage.runtime.Frames(stage.engine, 1);
+
+  card.animator->SetBool("big", true);
+  stage.runtime.Frames(stage.engine, 2);
+  EXPECT_GT(card.animator->scale, 1.0f);
+  EXPECT_LT(card.animator->scale, 2.0f) << "shown: a tween";
+
+  screen.SetActive(false);
+  card.animator->SetBool("big", false);
+  stage.runtime.Frames(stage.engine, 1);
+  EXPECT_FLOAT_EQ(card.animator->scale, 1.0f) << "hidden: at once";
+}
+
+}  // namespace
+}  // namespace lhtest
