@@ -3,90 +3,26 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <vector>
+
+#include "platform/media_checks.h"
+#include "platform/read_file.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The native size of an SVG comes from its root element's width/height attributes.
-bool ReadSvgSize(const fs::path& file, int* w, int* h) {
-  std::ifstream in(file);
-  std::string head(4096, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
-  static const std::regex svgTag(R"(<svg[^>]*>)");
-  static const std::regex width(R"(\swidth\s*=\s*"([0-9.]+))");
-  static const std::regex height(R"(\sheight\s*=\s*"([0-9.]+))");
-  std::smatch tag, mw, mh;
-  if (!std::regex_search(head, tag, svgTag)) return false;
-  const std::string t = tag.str();
-  if (!std::regex_search(t, mw, width) || !std::regex_search(t, mh, height)) return false;
-  *w = static_cast<int>(std::stod(mw[1]));
-  *h = static_cast<int>(std::stod(mh[1]));
-  return *w > 0 && *h > 0;
-}
+// Far above any of the game's own files; a bigger one is a mistake, not a picture.
+constexpr size_t kMaxMediaBytes = 64u << 20;
+constexpr size_t kMaxGlyphListBytes = 1u << 20;
 
-uint32_t BigEndian32(const unsigned char* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-bool ReadPngSize(const fs::path& file, int* w, int* h) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char head[24];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-  *w = static_cast<int>(BigEndian32(head + 16));
-  *h = static_cast<int>(BigEndian32(head + 20));
-  return *w > 0 && *h > 0;
-}
-
-uint64_t LittleEndian(const unsigned char* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
-// Duration of an Ogg Vorbis file without decoding it: the sample rate from the identification
-// header on the first page, the sample count from the granule position of the last page.
-bool ReadOggSeconds(const fs::path& file, double* seconds) {
-  std::ifstream in(file, std::ios::binary);
-  // The first page holds only the identification header: 27 bytes of page header, one lacing
-  // value, then "\x01vorbis", the version, the channel count and the rate.
-  unsigned char head[28 + 16];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-  if (std::string_view(reinterpret_cast<char*>(head), 4) != "OggS" || head[26] != 1 ||
-      std::string_view(reinterpret_cast<char*>(head + 28), 7) != "\x01vorbis")
-    return false;
-  const auto rate = static_cast<uint32_t>(LittleEndian(head + 28 + 12, 4));
-  // A page is at most 65307 bytes, so the last one starts within that distance of the end.
-  in.seekg(0, std::ios::end);
-  const auto size = static_cast<std::streamoff>(in.tellg());
-  const std::streamoff tailSize = std::min<std::streamoff>(size, 65536 + 27);
-  std::string tail(static_cast<size_t>(tailSize), '\0');
-  in.seekg(size - tailSize);
-  if (rate == 0 || !in.read(tail.data(), tailSize)) return false;
-  // The last page is the "OggS" whose page runs exactly to the end of the file (the bytes of a
-  // packet may hold "OggS" by chance).
-  const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
-  size_t last = tail.size();
-  for (;;) {
-    last = last == 0 ? std::string::npos : tail.rfind("OggS", last - 1);
-    if (last == std::string::npos) return false;
-    if (last + 27 > tail.size() || t[last + 4] != 0) continue;
-    const size_t segments = t[last + 26];
-    if (last + 27 + segments > tail.size()) continue;
-    size_t length = 27 + segments;
-    for (size_t i = 0; i < segments; ++i) length += t[last + 27 + i];
-    if (last + length == tail.size()) break;
-  }
-  const auto granule = LittleEndian(t + last + 6, 8);
-  *seconds = static_cast<double>(granule) / rate;
-  return *seconds > 0;
+std::string PictureProblem(const fs::path& p, int* w, int* h) {
+  const FileText file = ReadFile(p, kMaxMediaBytes);
+  if (!file) return file.error;
+  const std::string problem =
+      p.extension() == ".svg" ? CheckSvg(file.bytes, w, h) : CheckPng(file.bytes, w, h);
+  return problem.empty() ? "" : p.string() + ": " + problem;
 }
 
 }  // namespace
@@ -95,16 +31,10 @@ bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir, s
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(spritesDir, ec)) {
     const fs::path& p = entry.path();
+    if (p.extension() != ".svg" && p.extension() != ".png") continue;
     Sprite s{p.stem().string(), 0, 0, p, {}};
-    bool ok = false;
-    if (p.extension() == ".svg")
-      ok = ReadSvgSize(p, &s.width, &s.height);
-    else if (p.extension() == ".png")
-      ok = ReadPngSize(p, &s.width, &s.height);
-    else
-      continue;
-    if (!ok) {
-      *error = p.string() + ": cannot read the picture's size";
+    if (std::string problem = PictureProblem(p, &s.width, &s.height); !problem.empty()) {
+      *error = problem;
       return false;
     }
     sprites_[s.name] = std::move(s);
@@ -122,14 +52,28 @@ bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir, s
   }
   std::sort(emojiFiles.begin(), emojiFiles.end());
   for (const fs::path& emojiFile : emojiFiles) {
+    const FileText text = ReadFile(emojiFile, kMaxGlyphListBytes);
+    if (!text) {
+      *error = text.error;
+      return false;
+    }
     try {
-      const YAML::Node root = YAML::LoadFile(emojiFile.string());
+      const YAML::Node root = YAML::Load(text.bytes);
+      if (!root.IsMap()) {
+        *error = emojiFile.string() + ": expected a map of sprite name: glyph";
+        return false;
+      }
       for (const auto& item : root) {
         Sprite s;
         s.name = item.first.as<std::string>();
         const YAML::Node v = item.second;
         s.emoji = v.IsScalar() ? v.as<std::string>() : v["glyph"].as<std::string>();
         s.width = s.height = v.IsMap() && v["size"] ? v["size"].as<int>() : 160;
+        if (s.emoji.empty() || s.width < 1 || s.width > 1000) {
+          *error = emojiFile.string() + ":" + std::to_string(item.first.Mark().line + 1) +
+                   ": sprite '" + s.name + "' needs a glyph and a size from 1 to 1000";
+          return false;
+        }
         if (sprites_.count(s.name)) {
           *error = emojiFile.string() + ": sprite '" + s.name + "' is named twice";
           return false;
@@ -143,10 +87,15 @@ bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir, s
   }
   for (const auto& entry : fs::directory_iterator(soundsDir, ec)) {
     const fs::path& p = entry.path();
-    if (p.extension() != ".ogg") continue;
+    if (p.extension() != ".wav" && p.extension() != ".ogg") continue;
     Clip c{p.stem().string(), p, 0};
-    if (!ReadOggSeconds(p, &c.seconds)) {
-      *error = p.string() + ": not a readable Ogg Vorbis file";
+    const FileText file = ReadFile(p, kMaxMediaBytes);
+    if (!file) {
+      *error = file.error;
+      return false;
+    }
+    if (std::string problem = CheckSound(file.bytes, &c.seconds); !problem.empty()) {
+      *error = p.string() + ": " + problem;
       return false;
     }
     clips_[c.name] = std::move(c);

@@ -25,7 +25,8 @@ struct Clip {
 class AssetCatalog {
  public:
   // Sprites: every *.svg / *.png in spritesDir plus the glyphs listed in spritesDir/emoji.yaml.
-  // Clips: every *.ogg (Vorbis) in soundsDir. Returns false with a message when something is unreadable.
+  // Clips: every *.wav and *.ogg in soundsDir. Returns false with a message when something is
+  // unreadable.
   bool Load(const std::filesystem::path& spritesDir, const std::filesystem::path& soundsDir,
             std::string* error);
 

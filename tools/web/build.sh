@@ -25,7 +25,7 @@ SUDO=""
 tools/install-deps.sh web
 
 # --- Source packages, fetched once from the same Debian archive the machine installs from.
-SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype yaml-cpp)
+SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype yaml-cpp tinyxml2)
 mkdir -p "$DEPS/src"
 need_fetch=0
 for s in "${SOURCES[@]}"; do
@@ -124,8 +124,9 @@ EMOJI_TOOL="$HOST/emoji_png"
 if [ ! -x "$EMOJI_TOOL" ] || [ tools/web/emoji_png.cpp -nt "$EMOJI_TOOL" ] ||
    [ src/platform/assets.cpp -nt "$EMOJI_TOOL" ]; then
   # shellcheck disable=SC2046
-  g++ -std=c++20 -O1 -Isrc tools/web/emoji_png.cpp src/platform/assets.cpp -o "$EMOJI_TOOL" \
-    $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_image yaml-cpp)
+  g++ -std=c++20 -O1 -Isrc tools/web/emoji_png.cpp src/platform/assets.cpp \
+    src/platform/media_checks.cpp src/platform/read_file.cpp -o "$EMOJI_TOOL" \
+    $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_image yaml-cpp tinyxml2)
 fi
 EMOJI="$OUT/emoji"
 rm -rf "$EMOJI"
@@ -134,7 +135,7 @@ rm -rf "$EMOJI"
 # --- The game.
 echo "== game"
 emcmake cmake -S tools/web -B "$OUT/game" -DCMAKE_BUILD_TYPE=Release -DLH_DEPS="$PREFIX" \
-  -DLH_SOUNDS="$SOUNDS" -DLH_EMOJI="$EMOJI" >"$OUT/game-configure.log" 2>&1 ||
+  -DLH_SOUNDS="$SOUNDS" -DLH_EMOJI="$EMOJI" -DLH_TINYXML2="$(src tinyxml2)" >"$OUT/game-configure.log" 2>&1 ||
   { tail -30 "$OUT/game-configure.log"; exit 1; }
 cmake --build "$OUT/game" -j"$JOBS"
 

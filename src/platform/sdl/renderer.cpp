@@ -267,7 +267,8 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;
     if (!tex) {
       // Without the picture the object is left out; the message says once why.
-      SDL_Log("Cannot draw sprite '%s': %s", sprite.name.c_str(), SDL_GetError());
+      SDL_Log("Cannot draw sprite '%s' from %s: %s", sprite.name.c_str(),
+              sprite.emoji.empty() ? sprite.file.c_str() : kEmojiFont, SDL_GetError());
       t.failed = true;
       return t.sizes.empty() ? nullptr : t.sizes.back().texture;
     }
@@ -289,6 +290,8 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t,
     if (!emojiFont_ && !emojiFailed_) {
       emojiFont_ = TTF_OpenFont(kEmojiFont, kEmojiPointSize);
       emojiFailed_ = !emojiFont_;
+      // Once, naming the font: every glyph sprite would otherwise log its own vaguer line.
+      if (emojiFailed_) SDL_Log("Cannot open the emoji font %s: %s", kEmojiFont, TTF_GetError());
     }
     return emojiFont_
                ? TTF_RenderUTF8_Blended(emojiFont_, sprite.emoji.c_str(), {255, 255, 255, 255})
