@@ -75,8 +75,9 @@ bool Engine::OpenScene(std::string_view name, std::string* error) {
   return ReplaceScene(name, error);
 }
 
-void Engine::LoadScene(std::string_view name) {
+void Engine::LoadScene(std::string_view name, std::function<void()> onFailed) {
   pendingLoad_ = std::string(name);
+  pendingLoadFailed_ = std::move(onFailed);
 }
 
 std::shared_ptr<const SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
@@ -501,17 +502,21 @@ void Engine::FinishFrame() {
     if (ReplaceScene(load->name, &error)) {
       load->done = true;
     } else {
-      lastLoadError_ = error;
+      lastLoadError_ = launchError_ = error;
       Log(error);
+      Quit();
     }
   }
   if (pendingLoad_) {
     const std::string name = std::move(*pendingLoad_);
     pendingLoad_.reset();
+    const std::function<void()> onFailed = std::move(pendingLoadFailed_);
+    pendingLoadFailed_ = nullptr;
     std::string error;
     if (!ReplaceScene(name, &error)) {
       lastLoadError_ = error;
       Log(error);
+      if (onFailed) onFailed();
     }
   }
 }

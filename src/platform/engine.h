@@ -70,14 +70,18 @@ class Engine {
   // One frame of `dt` seconds of game time.
   void Step(double dt);
 
-  // Takes effect at the end of this frame.
-  void LoadScene(std::string_view name);
+  // Takes effect at the end of this frame. If the scene cannot be built the current one stays, the
+  // error is logged and `onFailed` runs, so the caller can undo what it showed for the load.
+  void LoadScene(std::string_view name, std::function<void()> onFailed = {});
   // Builds the scene in the background; it replaces the current one when done.
   std::shared_ptr<const SceneLoad> LoadSceneAsync(std::string_view name);
   void Quit();
   bool quitRequested() const { return quit_; }
   // The last scene load that failed after launch, for the front end to show.
   const std::string& lastLoadError() const { return lastLoadError_; }
+  // Set when the load in the background fails: the game would sit on its title forever, so it
+  // quits, and the front end reports this and exits 2.
+  const std::string& launchError() const { return launchError_; }
 
   const std::string& sceneName() const { return sceneName_; }
   SceneObject& root() const { return *root_; }
@@ -184,9 +188,10 @@ class Engine {
   int64_t frame_ = 0;
   bool quit_ = false;
   std::optional<std::string> pendingLoad_;
+  std::function<void()> pendingLoadFailed_;
   std::shared_ptr<SceneLoad> pendingAsync_;
   int64_t asyncFrame_ = 0;  // the frame that asked for the background load
-  std::string lastLoadError_;
+  std::string lastLoadError_, launchError_;
   std::vector<SceneObject*> pendingFree_;  // destroyed this frame, freed at its end
   std::vector<std::unique_ptr<SceneObject>> doomed_;
   std::function<std::unique_ptr<Script>(std::string_view)> cloneScript_;

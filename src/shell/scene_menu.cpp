@@ -80,7 +80,8 @@ void SceneMenu::ChangeScene(std::string_view scene, const std::function<void()>&
   Show(loadingScreen);
   Click();
   if (before) before();
-  engine().LoadScene(scene);
+  // A scene that fails to load leaves this one as it was, the loading picture gone again.
+  engine().LoadScene(scene, [loading = loadingScreen] { Hide(loading); });
 }
 
 }  // namespace game

@@ -223,6 +223,7 @@ class Player {
   void Pass(F&& f) {
     passStart_ = runtime_.heard().size();
     f();
+    if (engine_ && !engine_->launchError().empty()) throw PlayError{2, engine_->launchError()};
   }
 
   [[noreturn]] void Fail(const std::string& expected, const std::string& saw) {

@@ -387,6 +387,10 @@ int RunWindow(GameData& data, const WindowOptions& options) {
 #else
   while (open && !engine.quitRequested())
     if (!iterate()) break;
+  if (!engine.launchError().empty()) {
+    std::fprintf(stderr, "littlehouse: %s\n", engine.launchError().c_str());
+    return 2;
+  }
   return 0;
 #endif
 }
