@@ -7,6 +7,7 @@
 //   littlehouse --scene "Kitchen Scene"        start at another scene than the launch scene
 //   littlehouse --autoplay            the whole game played by itself, in the window, in real time
 //   littlehouse --headless --autoplay the same in simulated time, checking what it expects
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -26,7 +27,8 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: littlehouse [--fullscreen] [--kiosk] [--autoplay] [--scene NAME]\n"
-               "                   [--screenshot FILE --frames N]\n"
+               "                   [--size WxH] [--screenshot FILE --frames N [--resize WxH]\n"
+               "                   [--tap PATH]...]\n"
                "       littlehouse --play FILE [--trace]\n"
                "       littlehouse --headless --autoplay [--trace]\n"
                "       (--assets DIR, --sounds DIR and --pictures DIR point at other game\n"
@@ -83,6 +85,13 @@ int main(int argc, char** argv) {
       window.scene = value();
     else if (a == "--frames")
       window.frames = std::atoi(value().c_str());
+    else if (a == "--size" || a == "--resize") {
+      int w = 0, h = 0;
+      if (std::sscanf(value().c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return Usage();
+      (a == "--size" ? window.width : window.resizeWidth) = w;
+      (a == "--size" ? window.height : window.resizeHeight) = h;
+    } else if (a == "--tap")
+      window.taps.push_back(value());
 #endif
     else
       return Usage();

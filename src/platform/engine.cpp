@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/layout.h"
+
 namespace engine {
 namespace {
 
@@ -521,29 +523,32 @@ void Engine::FinishFrame() {
   }
 }
 
+bool Engine::FitScreen() {
+  const Vec2 size = layout::SceneSizeFor(device_.ScreenWidth(), device_.ScreenHeight());
+  if (size.x == sceneSize_.x && size.y == sceneSize_.y) return false;
+  sceneSize_ = size;
+  layout::Relayout(*root_, size);
+  return true;
+}
+
 bool Engine::ReplaceScene(std::string_view name, std::string* error) {
   if (!scenes_.Has(name)) {
     *error = "no scene is named \"" + std::string(name) + "\"";
     return false;
   }
-  // Width of the scene space follows the screen's shape; the height is fixed.
-  const float w = static_cast<float>(device_.ScreenWidth());
-  const float h = static_cast<float>(device_.ScreenHeight());
-  // Narrower screens than the design keep the whole design, letterboxed, rather than lose its
-  // sides.
-  const float width = h > 0 ? std::max(kDesignWidth, kSceneHeight * w / h) : kDesignWidth;
-
-  const float oldWidth = sceneWidth_;
-  sceneWidth_ = width;
+  // The scene space follows the screen's shape around the safe area.
+  const Vec2 size = layout::SceneSizeFor(device_.ScreenWidth(), device_.ScreenHeight());
+  const Vec2 oldSize = sceneSize_;
+  sceneSize_ = size;
   auto newRoot = std::make_unique<SceneObject>(*this, "");
-  newRoot->size = {width, kSceneHeight};
-  newRoot->localPosition = {width / 2, kSceneHeight / 2, 0};
+  newRoot->size = size;
+  newRoot->localPosition = {size.x / 2, size.y / 2, 0};
   SceneExtras extras;
   building_ = true;
   const bool built = scenes_.Build(name, *this, *newRoot, extras, error);
   building_ = false;
   if (!built) {
-    sceneWidth_ = oldWidth;
+    sceneSize_ = oldSize;
     newRoot->MarkDestroyed();
     newRoot.reset();
     return false;

@@ -57,8 +57,10 @@ struct SceneLoad {
 
 class Engine {
  public:
-  static constexpr float kSceneHeight = 1080;  // every scene is laid out for this height
-  static constexpr float kDesignWidth = 1920;  // and this width; wider screens widen the scene
+  // Every scene is laid out for this safe area; other screen shapes widen or heighten it
+  // (platform/layout.h).
+  static constexpr float kSceneHeight = 1080;
+  static constexpr float kDesignWidth = 1920;
 
   Engine(Device& device, const AssetCatalog& assets, SceneSource& scenes);
   ~Engine();
@@ -85,8 +87,11 @@ class Engine {
 
   const std::string& sceneName() const { return sceneName_; }
   SceneObject& root() const { return *root_; }
-  float sceneWidth() const { return sceneWidth_; }
-  float sceneHeight() const { return kSceneHeight; }
+  float sceneWidth() const { return sceneSize_.x; }
+  float sceneHeight() const { return sceneSize_.y; }
+  // Lays the current scene out again for the device's screen, at once (a resize, a rotation,
+  // full screen); false when its shape gives the same scene space.
+  bool FitScreen();
   // Object names from the scene root joined by '/'.
   SceneObject* Find(std::string_view path) const { return FindIn(*root_, path); }
   static SceneObject* FindIn(const SceneObject& root, std::string_view path);
@@ -182,7 +187,7 @@ class Engine {
   SceneExtras extras_;
   bool sceneOpened_ = false;
   bool building_ = false;
-  float sceneWidth_ = kDesignWidth;
+  Vec2 sceneSize_{kDesignWidth, kSceneHeight};
 
   double time_ = 0;
   int64_t frame_ = 0;

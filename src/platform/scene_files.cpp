@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "platform/layout.h"
 #include "platform/motion_files.h"
 #include "platform/read_file.h"
 #include "platform/scene_object.h"
@@ -282,21 +284,25 @@ class SceneBuilder {
     if (auto f = Get(layers, "pos"))
       l.pos = Pair(f.node, *f.scope, path);
     else
-      l.pos = {ParentDesign(parent).x / 2, ParentDesign(parent).y / 2};
+      l.pos = {layout::DesignSize(parent).x / 2, layout::DesignSize(parent).y / 2};
     if (auto f = Get(layers, "anchor")) {
+      // An edge or a corner: left, right, top, bottom, top-left ... bottom-right, or center.
       const std::string a = Str(f.node, *f.scope, path);
-      if (a == "left")
-        l.anchorX = -1;
-      else if (a == "right")
-        l.anchorX = 1;
-      else if (a == "center")
-        l.anchorX = 0;
-      else
-        Fail(f.node, path, "anchor must be left, center or right", f.scope->doc);
+      static const std::map<std::string, Vec2> anchors = {
+          {"center", {0, 0}},     {"left", {-1, 0}},        {"right", {1, 0}},
+          {"top", {0, -1}},       {"bottom", {0, 1}},       {"top-left", {-1, -1}},
+          {"top-right", {1, -1}}, {"bottom-left", {-1, 1}}, {"bottom-right", {1, 1}}};
+      const auto it = anchors.find(a);
+      if (it == anchors.end())
+        Fail(f.node, path,
+             "anchor must be center, left, right, top, bottom or a corner such as top-left",
+             f.scope->doc);
+      l.anchorX = it->second.x;
+      l.anchorY = it->second.y;
     }
     if (auto f = Get(layers, "rotation"))
       o.rotation = Quat::FromZDegrees(Number(f.node, *f.scope, path, "degrees", -3600, 3600));
-    ApplyLayout(o);
+    layout::Apply(o);
 
     if (auto f = Get(layers, "trigger")) {
       o.trigger = Trigger2D{};
@@ -343,28 +349,6 @@ class SceneBuilder {
       for (const YAML::Node& c : f.node) BuildObject(*f.scope, c, o, depth + 1);
     }
     expanding_.resize(expandingBefore);
-  }
-
-  Vec2 ParentDesign(const SceneObject& parent) const {
-    if (!parent.parent()) return {Engine::kDesignWidth, Engine::kSceneHeight};
-    return {parent.layout.stretch ? parent.layout.designWidth : parent.size.x, parent.size.y};
-  }
-
-  // Centre measured from the parent's top-left in the parent's design size; an anchor keeps the
-  // distance to that edge when the parent is wider than designed.
-  void ApplyLayout(SceneObject& o) const {
-    const SceneObject& p = *o.parent();
-    const Vec2 design = ParentDesign(p);
-    Layout& l = o.layout;
-    if (l.stretch) {
-      o.size = p.size;
-      l.designWidth = design.x;
-      o.localPosition = {0, 0, 0};
-      return;
-    }
-    o.size = l.size;
-    o.localPosition = {l.pos.x - design.x / 2 + l.anchorX * (p.size.x - design.x) / 2,
-                       l.pos.y - design.y / 2, 0};
   }
 
   void CheckKeys(const YAML::Node& map, std::initializer_list<const char*> known, const char* what,

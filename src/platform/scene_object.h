@@ -19,11 +19,11 @@ class Script;
 
 // Where scene data placed an object, kept so a layout can be recomputed for another screen width.
 struct Layout {
-  Vec2 pos;              // offset of the centre from the parent's centre
+  Vec2 pos;              // the centre, from the parent's top-left in the parent's design size
   float anchorX = 0;     // -1 left, 0 centre, +1 right: follows that edge of a stretched parent
+  float anchorY = 0;     // -1 top, 0 centre, +1 bottom
   bool stretch = false;  // takes the parent's whole size
   Vec2 size;
-  float designWidth = 0;  // the width the layout was drawn for (stretched objects)
 };
 
 class SceneObject {

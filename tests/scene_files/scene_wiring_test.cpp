@@ -241,8 +241,8 @@ objects:
 }
 
 // Design positions are centres measured from the parent's top-left in a 1920x1080 design (for
-// the root and for stretched parents); wider or narrower screens widen or narrow the scene, and
-// `anchor` keeps the distance to that edge.
+// the root and for stretched parents); wider screens widen the scene and taller ones heighten it,
+// and `anchor` keeps the distance to that edge or corner.
 constexpr const char* kLayout = R"(scene: layout
 objects:
   - name: Middle
@@ -286,56 +286,109 @@ objects:
           - name: Help
             pos: [100, 100]
             size: [50, 50]
-            anchor: left
+            anchor: top-left
           - name: Low
             pos: [960, 980]
             size: [50, 50]
+          - name: Floor
+            pos: [960, 1000]
+            size: [50, 50]
+            anchor: bottom
+          - name: Corner
+            pos: [1870, 1030]
+            size: [50, 50]
+            anchor: bottom-right
 )";
 
 struct Placed {
   const char* path;
-  float designX;  // x on a 1920-wide scene
-  float follows;  // 0: the left edge, 0.5: the middle, 1: the right edge
-  float y, w, h;
+  float designX;   // x on a 1920-wide scene
+  float follows;   // 0: the left edge, 0.5: the middle, 1: the right edge
+  float designY;   // y on a 1080-high scene
+  float followsY;  // 0: the top edge, 0.5: the middle, 1: the bottom edge
+  float w, h;
 };
 
 TEST(SceneFilesLayout, PositionsFollowTheParentAndTheirAnchor) {
   const Placed placed[] = {
-      {"Middle", 960, 0.5f, 540, 100, 100},
-      {"Left", 100, 0, 200, 100, 100},
-      {"Right", 1820, 1, 200, 100, 100},
-      {"Free", 100, 0.5f, 900, 10, 10},
-      {"Default", 960, 0.5f, 540, 100, 80},
-      {"Panel", 400, 0, 300, 400, 200},
-      {"Panel/Corner", 200, 0, 200, 10, 10},
-      {"Panel/Edge", 600, 0, 300, 10, 10},
-      {"Overlay/Close", 1820, 1, 100, 100, 100},
-      {"Overlay/Inner/Help", 100, 0, 100, 50, 50},
-      {"Overlay/Inner/Low", 960, 0.5f, 980, 50, 50},
+      {"Middle", 960, 0.5f, 540, 0.5f, 100, 100},
+      {"Left", 100, 0, 200, 0.5f, 100, 100},
+      {"Right", 1820, 1, 200, 0.5f, 100, 100},
+      {"Free", 100, 0.5f, 900, 0.5f, 10, 10},
+      {"Default", 960, 0.5f, 540, 0.5f, 100, 80},
+      {"Panel", 400, 0, 300, 0.5f, 400, 200},
+      {"Panel/Corner", 200, 0, 200, 0.5f, 10, 10},
+      {"Panel/Edge", 600, 0, 300, 0.5f, 10, 10},
+      {"Overlay/Close", 1820, 1, 100, 0.5f, 100, 100},
+      {"Overlay/Inner/Help", 100, 0, 100, 0, 50, 50},
+      {"Overlay/Inner/Low", 960, 0.5f, 980, 0.5f, 50, 50},
+      {"Overlay/Inner/Floor", 960, 0.5f, 1000, 1, 50, 50},
+      {"Overlay/Inner/Corner", 1870, 1, 1030, 1, 50, 50},
   };
   struct Screen {
     int w, h;
-    float sceneWidth;
+    float sceneWidth, sceneHeight;
   };
-  for (const Screen s : {Screen{1920, 1080, 1920}, Screen{1280, 720, 1920},
-                         Screen{2400, 1080, 2400}, Screen{1440, 1080, 1920}}) {
+  // 16:9, wider up to the bleed and past it, 4:3, 16:10 and a portrait screen.
+  for (const Screen s : {Screen{1920, 1080, 1920, 1080}, Screen{1280, 720, 1920, 1080},
+                         Screen{2400, 1080, 2400, 1080}, Screen{3240, 1080, 2560, 1080},
+                         Screen{1440, 1080, 1920, 1440}, Screen{1920, 1200, 1920, 1200},
+                         Screen{1080, 1920, 1920, 1440}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     Stage stage(s.w, s.h);
     Open(stage, kLayout, "layout");
     ASSERT_FLOAT_EQ(stage.engine.sceneWidth(), s.sceneWidth);
+    ASSERT_FLOAT_EQ(stage.engine.sceneHeight(), s.sceneHeight);
     const Rect overlay = Obj(stage, "Overlay").WorldRect();
     EXPECT_FLOAT_EQ(overlay.x, 0);
+    EXPECT_FLOAT_EQ(overlay.y, 0);
     EXPECT_FLOAT_EQ(overlay.w, s.sceneWidth);
-    EXPECT_FLOAT_EQ(overlay.h, 1080);
+    EXPECT_FLOAT_EQ(overlay.h, s.sceneHeight);
     for (const Placed& p : placed) {
       SCOPED_TRACE(p.path);
       const Rect r = Obj(stage, p.path).WorldRect();
       EXPECT_FLOAT_EQ(r.x + r.w / 2, p.designX + p.follows * (s.sceneWidth - 1920));
-      EXPECT_FLOAT_EQ(r.y + r.h / 2, p.y);
+      EXPECT_FLOAT_EQ(r.y + r.h / 2, p.designY + p.followsY * (s.sceneHeight - 1080));
       EXPECT_FLOAT_EQ(r.w, p.w);
       EXPECT_FLOAT_EQ(r.h, p.h);
     }
   }
+}
+
+// A resize, a rotation or full screen lays the open scene out again in place: everything lands
+// where a fresh start at the new shape puts it, and what a script moved keeps its offset.
+TEST(SceneFilesLayout, ARelayoutPutsEverythingWhereAFreshStartDoes) {
+  const std::pair<int, int> shapes[] = {{1920, 1080}, {1440, 1080}, {2560, 1080}, {1080, 1920}};
+  for (const auto& [fromW, fromH] : shapes)
+    for (const auto& [toW, toH] : shapes) {
+      SCOPED_TRACE(std::to_string(fromW) + "x" + std::to_string(fromH) + " to " +
+                   std::to_string(toW) + "x" + std::to_string(toH));
+      Stage resized(fromW, fromH);
+      Open(resized, kLayout, "layout");
+      Obj(resized, "Free").localPosition.x += 30;
+      Obj(resized, "Free").localPosition.y += 40;
+      const float wasW = resized.engine.sceneWidth(), wasH = resized.engine.sceneHeight();
+      resized.runtime.SetScreen(toW, toH);
+      const bool changed = resized.engine.FitScreen();
+      Stage fresh(toW, toH);
+      Open(fresh, kLayout, "layout");
+      EXPECT_EQ(changed, wasW != fresh.engine.sceneWidth() || wasH != fresh.engine.sceneHeight());
+      EXPECT_EQ(resized.engine.sceneWidth(), fresh.engine.sceneWidth());
+      EXPECT_EQ(resized.engine.sceneHeight(), fresh.engine.sceneHeight());
+      auto compare = [&](auto& self, const engine::SceneObject& a) -> void {
+        for (const auto& c : a.children()) {
+          const Rect got = c->WorldRect();
+          const Rect want = Obj(fresh, c->Path()).WorldRect();
+          const float dx = c->name() == "Free" ? 30 : 0, dy = c->name() == "Free" ? 40 : 0;
+          EXPECT_EQ(got.x, want.x + dx) << c->Path();
+          EXPECT_EQ(got.y, want.y + dy) << c->Path();
+          EXPECT_EQ(got.w, want.w) << c->Path();
+          EXPECT_EQ(got.h, want.h) << c->Path();
+          self(self, *c);
+        }
+      };
+      compare(compare, resized.engine.root());
+    }
 }
 
 // The layout is what taps hit: a right-anchored button on a wide screen is found at its edge.

@@ -18,12 +18,14 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/layout.h"
 #include "platform/play/autopilot.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/turn_picture.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -185,15 +187,21 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   std::optional<SceneRenderer> scene(std::in_place, renderer.get(), data.picturesDir);
 
   Letterbox box;
-  auto updateView = [&](float sceneW, float sceneH) {
+  Engine* laidOut = nullptr;  // the engine, once it has a scene to lay out again
+  // The window's shape now: a resize, a rotation or full screen re-lays the open scene before the
+  // next frame is drawn.
+  auto updateView = [&]() {
     int pw = 0, ph = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer.get(), &pw, &ph);
     SDL_GetWindowSize(window.get(), &ww, &wh);
     device.SetScreen(pw, ph);
-    box = Letterbox::Fit(sceneW, sceneH, float(pw), float(ph));
+    if (laidOut) laidOut->FitScreen();
+    box = laidOut
+              ? Letterbox::Fit(laidOut->sceneWidth(), laidOut->sceneHeight(), float(pw), float(ph))
+              : Letterbox{};
     input.SetView(box, ww, wh, pw, ph);
   };
-  updateView(Engine::kDesignWidth, Engine::kSceneHeight);
+  updateView();
 
   Engine engine(device, data.assets, *data.scenes);
   engine.SetScriptCloner([&](std::string_view n) { return data.registry.Create(n); });
@@ -207,25 +215,47 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     std::fprintf(stderr, "littlehouse: %s\n", error.c_str());
     return 2;
   }
+  laidOut = &engine;
+  updateView();
+  TurnPicture turnPicture(renderer.get(), data.assets);
+  // Higher than wide: the game waits, silent, under a picture asking for the screen to be turned.
+  auto askedToTurn = [&] {
+    return layout::IsPortrait(device.ScreenWidth(), device.ScreenHeight());
+  };
   std::optional<Autopilot> autopilot;
   if (options.autoplay) autopilot.emplace(ReadAutoplay(data));
 
   if (screenshot) {
-    for (int i = 0; i < std::max(1, options.frames) && !engine.quitRequested(); ++i) {
+    const int frames = std::max(1, options.frames);
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+      if (options.resizeWidth > 0 && i == frames / 2)
+        SDL_SetWindowSize(window.get(), options.resizeWidth, options.resizeHeight);
       SDL_PumpEvents();
       SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-      updateView(engine.sceneWidth(), engine.sceneHeight());
+      updateView();
+      if (const int k = (i - 5) / 45; i >= 5 && (i - 5) % 45 <= 1 && k < int(options.taps.size()))
+        if (const SceneObject* o = engine.Find(options.taps[size_t(k)])) {
+          const Rect r = o->WorldRect();
+          device.injected().push_back(
+              {(i - 5) % 45 == 0 ? PointerEvent::Kind::kDown : PointerEvent::Kind::kUp, 0,
+               r.x + r.w / 2, r.y + r.h / 2});
+        }
       // With --autoplay, a picture of the game N frames into playing itself.
       if (autopilot && !autopilot->BeforeFrame(engine, device.injected())) autopilot.reset();
       engine.Step(kScreenshotStep);
     }
-    updateView(engine.sceneWidth(), engine.sceneHeight());
-    scene->Collect(engine, box);
-    scene->Draw(box);
+    updateView();
+    if (askedToTurn()) {
+      turnPicture.Draw();
+    } else {
+      scene->Collect(engine, box);
+      scene->Draw(box);
+    }
     return SaveScreenshot(renderer.get(), options.screenshot) ? 0 : 1;
   }
 
-  bool open = true, background = false, redraw = true, idle = false;
+  bool open = true, background = false, redraw = true, idle = false, turned = false;
+  std::vector<PointerEvent> dropped;
   uint64_t shown = 0;  // signature of the frame on screen
   const char* firstFrameFile = std::getenv("LITTLEHOUSE_FIRST_FRAME_FILE");
   std::string reportedError;
@@ -235,7 +265,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   auto setBackground = [&](bool away) {
     if (away == background) return;
     background = away;
-    audio->SetPaused(away);
+    audio->SetPaused(away || turned);
     if (away) {
       input.ReleaseAll();
     } else {
@@ -275,7 +305,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_EXPOSED:
-            updateView(engine.sceneWidth(), engine.sceneHeight());
+            updateView();
             redraw = true;
             break;
         }
@@ -289,6 +319,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
       case SDL_RENDER_DEVICE_RESET:
         // Every texture is gone with the device; they load again as they are drawn.
         scene.emplace(renderer.get(), data.picturesDir);
+        turnPicture.Forget();
         redraw = true;
         break;
       default:
@@ -312,6 +343,24 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     if (background) return true;
 
     const Uint64 now = SDL_GetPerformanceCounter();
+    if (askedToTurn() != turned) {
+      turned = !turned;
+      audio->SetPaused(turned);
+      input.ReleaseAll();
+      redraw = true;
+    }
+    if (turned) {
+      input.Take(dropped);  // a finger on the picture plays nothing
+      dropped.clear();
+      lastFrame = now;  // no game time passes while the screen is on its side
+      idle = !redraw;
+      if (redraw) {
+        turnPicture.Draw();
+        SDL_RenderPresent(renderer.get());
+        redraw = false;
+      }
+      return true;
+    }
     const double dt = std::min(kLongestStep, double(now - lastFrame) / ticksPerSecond);
     lastFrame = now;
     if (autopilot && !autopilot->BeforeFrame(engine, device.injected())) {
@@ -324,7 +373,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
       if (!reportedError.empty()) SDL_Log("A scene failed to load: %s", reportedError.c_str());
     }
 
-    updateView(engine.sceneWidth(), engine.sceneHeight());  // a new scene may be wider
+    updateView();  // a new scene may be wider
     const uint64_t signature = scene->Collect(engine, box);
     idle = !redraw && signature == shown;
     if (idle) return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/game_data.h"
 
@@ -12,6 +13,10 @@ struct WindowOptions {
   int width = 1280, height = 720;
   std::string screenshot;  // write a PNG after `frames` frames, then quit
   int frames = 0;
+  // For screenshots: the window takes this size halfway through the frames (0: it keeps its own),
+  // and these objects (paths) are tapped one after another, 45 frames apart, from frame 5.
+  int resizeWidth = 0, resizeHeight = 0;
+  std::vector<std::string> taps;
   bool autoplay = false;
   std::string scene;  // open this scene instead of the launch scene (for a look at one room)
 };
