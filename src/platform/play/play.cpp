@@ -297,14 +297,18 @@ class Player {
       Need(w, 3);
       if (!runtime_.IsClipPlaying(w[2])) Fail("playing " + w[2], "it is not sounding");
     } else if (what == "log") {
-      Need(w, 3);
+      // `expect log "LINE"` or `expect log containing "TEXT"` (for lines naming a file's path).
+      const bool part = w.size() == 4 && w[2] == "containing";
+      Need(w, part ? 4 : 3);
+      const std::string& want = part ? w[3] : w[2];
       bool found = false;
-      for (const std::string& l : runtime_.logLines()) found = found || l == w[2];
+      for (const std::string& l : runtime_.logLines())
+        found = found || (part ? l.find(want) != std::string::npos : l == want);
       if (!found) {
         std::string all;
         for (const std::string& l : runtime_.logLines())
           all += (all.empty() ? "\"" : ", \"") + l + "\"";
-        Fail("log \"" + w[2] + "\"", all.empty() ? "no log lines" : all);
+        Fail("log \"" + want + "\"", all.empty() ? "no log lines" : all);
       }
     } else if (what == "quit") {
       Need(w, 2);
