@@ -14,8 +14,9 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 
-# The web build: emscripten, what unpacks Debian's source packages, and the browser that tests it.
-WEB_PACKAGES=(emscripten dpkg-dev chromium)
+# The web build: emscripten, what unpacks Debian's source packages, what shrinks the pictures, the
+# font and the site's files, and the browser that tests it.
+WEB_PACKAGES=(emscripten dpkg-dev pngquant fonttools brotli chromium)
 if [ "${1:-}" = "web" ]; then
   PACKAGES+=("${WEB_PACKAGES[@]}")
   # Node.js may come from elsewhere than Debian; only when it is absent is Debian's installed.

@@ -109,17 +109,14 @@ built sdl2-ttf || cmake_web sdl2-ttf "$(src libsdl2-ttf)" -DBUILD_SHARED_LIBS=OF
   "${SDL_OPTS[@]}"
 echo "deps: $(( $(date +%s) - deps_start ))s"
 
-# --- What the desktop tools make for the web build: the sounds (synth) and the emoji pictures.
+# --- What the desktop build makes for the web build: the sounds (tools/synth) and the pictures
+# (tools/rasterize), from the same CMake project with only those targets; then the emoji pictures.
 game_start=$(date +%s)
 HOST="$OUT/host"
 mkdir -p "$HOST"
-cmake -S tools/synth -B "$HOST/synth" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$HOST/synth" -j"$JOBS" >/dev/null
-SOUNDS="$OUT/sounds"
-if [ ! -f "$SOUNDS/click.ogg" ] || [ "$HOST/synth/synth" -nt "$SOUNDS/click.ogg" ]; then
-  rm -rf "$SOUNDS" && mkdir -p "$SOUNDS"
-  "$HOST/synth/synth" "$SOUNDS" >/dev/null
-fi
+cmake -S . -B "$HOST/desktop" -DCMAKE_BUILD_TYPE=Release -DLITTLEHOUSE_TESTS=OFF >/dev/null
+cmake --build "$HOST/desktop" -j"$JOBS" --target sounds pictures >/dev/null
+SOUNDS="$HOST/desktop/assets/sounds"
 EMOJI_TOOL="$HOST/emoji_png"
 if [ ! -x "$EMOJI_TOOL" ] || [ tools/web/emoji_png.cpp -nt "$EMOJI_TOOL" ] ||
    [ src/platform/assets.cpp -nt "$EMOJI_TOOL" ]; then
@@ -128,19 +125,52 @@ if [ ! -x "$EMOJI_TOOL" ] || [ tools/web/emoji_png.cpp -nt "$EMOJI_TOOL" ] ||
     src/platform/media_checks.cpp src/platform/read_file.cpp -o "$EMOJI_TOOL" \
     $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_image yaml-cpp tinyxml2)
 fi
+EMOJI_RAW="$HOST/emoji"
+rm -rf "$EMOJI_RAW"
+"$EMOJI_TOOL" assets/sprites "$EMOJI_RAW"
+
+# Flat-coloured cartoon pictures lose nothing a child sees at 256 colours, and shrink about 3x:
+# each picture is quantized again only when the desktop build made it anew.
+quantize() {  # quantize FROM_DIR TO_DIR
+  mkdir -p "$2"
+  local f
+  for f in "$1"/*.png; do
+    [ "$2/${f##*/}" -nt "$f" ] || echo "$f"
+  done | xargs -r -P"$JOBS" -I{} sh -c \
+    'pngquant --force --skip-if-larger --speed 3 --output "$1/$(basename "$0")" "$0" || cp "$0" "$1/"' {} "$2"
+  # pictures whose source is gone go too
+  for f in "$2"/*.png; do [ -e "$1/${f##*/}" ] || rm -f "$f"; done
+}
+PICTURES="$OUT/pictures"
 EMOJI="$OUT/emoji"
-rm -rf "$EMOJI"
-"$EMOJI_TOOL" assets/sprites "$EMOJI"
+quantize "$HOST/desktop/assets/pictures" "$PICTURES"
+quantize "$EMOJI_RAW" "$EMOJI"
+
+# Only the characters the game's texts use (and plain ASCII) from the text font.
+FONT="$OUT/DejaVuSans-subset.ttf"
+python3 -c 'import sys, glob
+chars = set(chr(c) for c in range(32, 127))
+for f in glob.glob("assets/scenes/*.yaml") + glob.glob("src/*/*.cpp"):
+    chars.update(c for c in open(f, encoding="utf-8").read() if ord(c) > 127)
+sys.stdout.write("".join(sorted(chars)))' >"$OUT/font-chars.txt"
+pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --text-file="$OUT/font-chars.txt" \
+  --output-file="$FONT" --layout-features='*' --no-hinting
+
+# The game's files in two packages: what the start and the hub need, and the rooms' pictures.
+python3 tools/web/pack.py --assets assets --pictures "$PICTURES" --emoji "$EMOJI" \
+  --sounds "$SOUNDS" --font "$FONT" --out "$OUT/packages" --work "$OUT/stage"
 
 # --- The game.
 echo "== game"
 emcmake cmake -S tools/web -B "$OUT/game" -DCMAKE_BUILD_TYPE=Release -DLH_DEPS="$PREFIX" \
-  -DLH_SOUNDS="$SOUNDS" -DLH_EMOJI="$EMOJI" -DLH_TINYXML2="$(src tinyxml2)" >"$OUT/game-configure.log" 2>&1 ||
+  -DLH_TINYXML2="$(src tinyxml2)" >"$OUT/game-configure.log" 2>&1 ||
   { tail -30 "$OUT/game-configure.log"; exit 1; }
 cmake --build "$OUT/game" -j"$JOBS"
 
+# --- The site: content-hashed names, the page's file table, the service worker, the icons and
+# manifest, and precompressed copies.
 SITE="$OUT/site"
-rm -rf "$SITE" && mkdir -p "$SITE"
-cp "$OUT/game"/index.{html,js,wasm,data} "$SITE"/
+python3 tools/web/site.py --game "$OUT/game" --packages "$OUT/packages" --web web \
+  --icons "$HOST/icons" --rasterize "$HOST/desktop/tools/rasterize/rasterize" --out "$SITE"
 echo "game: $(( $(date +%s) - game_start ))s"
-echo "site: $SITE ($(du -sh "$SITE" | cut -f1))"
+echo "site: $SITE ($(du -sh --exclude='*.br' --exclude='*.gz' "$SITE" | cut -f1))"

@@ -47,7 +47,7 @@ function check(ok, what, detail) {
 // --- A tiny static file server: exactly what any static host would do with the folder.
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 function serve(dir) {
   const server = http.createServer((req, res) => {
@@ -204,8 +204,9 @@ async function run(browser, url) {
   check(style.touch === 'none', 'the canvas takes no browser touch gestures', JSON.stringify(style));
   check(style.w === VIEWPORT.width && style.h === VIEWPORT.height,
     'the canvas fills the page', JSON.stringify(style));
-  check(style.cw === VIEWPORT.width * 2 && style.ch === VIEWPORT.height * 2,
-    'the canvas draws at the screen\'s own pixel density', JSON.stringify(style));
+  // A 2x screen 800 points high would be 1600 lines; the art has 1080, and so has the canvas.
+  check(style.ch === 1080 && style.cw === Math.round(VIEWPORT.width * 1080 / VIEWPORT.height),
+    'the canvas\'s backing store is capped at the art\'s 1080 lines', JSON.stringify(style));
 
   await waitFor(`the hub (${PATHS.hubScene}) opens`, async () => (await scene()).scene === PATHS.hubScene, 30000);
   const hub = await screenshot('hub.png');

@@ -12,7 +12,13 @@ struct PictureScale {
   float factor;
 };
 // Smallest first.
+#ifdef __EMSCRIPTEN__
+// The browser caps its canvas at the design's 1080 lines and downloads every byte: the design
+// size alone, made smaller on the CPU or enlarged by the renderer when drawn otherwise.
+inline constexpr PictureScale kPictureScales[] = {{"", 1.0f}};
+#else
 inline constexpr PictureScale kPictureScales[] = {{"@0.5x", 0.5f}, {"", 1.0f}, {"@2x", 2.0f}};
+#endif
 
 inline int ScaledSize(int size, float factor) {
   return std::max(1, int(float(size) * factor + 0.5f));

@@ -37,7 +37,7 @@ SDL_Surface* PictureFiles::LoadSvg(const Sprite& sprite, int w, int h, bool& pic
     const int pw = ScaledSize(sprite.width, pick->factor),
               ph = ScaledSize(sprite.height, pick->factor);
     const std::string file = (dir_ / PictureFile(sprite.name, *pick)).string();
-    SDL_Surface* s = IMG_Load(file.c_str());
+    SDL_Surface* s = LoadPngFile(file);
     if (s && s->w == pw && s->h == ph) return ShrunkTo(s, std::min(w, pw), std::min(h, ph));
     SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", file.c_str(),
             sprite.name.c_str());
@@ -51,8 +51,20 @@ SDL_Surface* PictureFiles::LoadSvg(const Sprite& sprite, int w, int h, bool& pic
   return s;
 }
 
+SDL_Surface* LoadPngFile(const std::string& file) {
+#ifdef __EMSCRIPTEN__
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadPNG_RW(rw);
+  SDL_RWclose(rw);
+  return s;
+#else
+  return IMG_Load(file.c_str());
+#endif
+}
+
 SDL_Surface* LoadPng(const Sprite& sprite) {
-  return IMG_Load(sprite.file.string().c_str());
+  return LoadPngFile(sprite.file.string());
 }
 
 SDL_Surface* ShrunkTo(SDL_Surface* s, int w, int h) {

@@ -26,6 +26,9 @@ class PictureFiles {
   std::filesystem::path dir_;
 };
 
+// A PNG file as it is; the browser build names the PNG decoder alone, so the other formats'
+// decoders stay out of its download.
+SDL_Surface* LoadPngFile(const std::string& file);
 // A plain PNG sprite: its file as it is.
 SDL_Surface* LoadPng(const Sprite& sprite);
 // The picture made smaller on the CPU so that a texture costs only the pixels shown; consumes `s`.

@@ -285,7 +285,7 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t,
 #ifdef __EMSCRIPTEN__
     // The browser build has no colour-emoji font support: each glyph comes as a PNG the desktop
     // build rendered from the same font at the same size (tools/web/emoji_png.cpp).
-    return IMG_Load(("/emoji/" + sprite.name + ".png").c_str());
+    return LoadPngFile("/emoji/" + sprite.name + ".png");
 #endif
     if (!emojiFont_ && !emojiFailed_) {
       emojiFont_ = TTF_OpenFont(kEmojiFont, kEmojiPointSize);
@@ -365,7 +365,10 @@ void SceneRenderer::DrawText(const Item& item, const Letterbox& box) {
 void SceneRenderer::Forget(uint64_t before, bool glyphs) {
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     auto& sizes = it->second.sizes;
-    if (!glyphs && !it->first->emoji.empty()) {
+    // A picture that failed is tried again in the next scene (in a browser it may still have been
+    // downloading), not on every frame.
+    const bool retry = !glyphs && it->second.failed && sizes.empty();
+    if (!glyphs && !it->first->emoji.empty() && !retry) {
       ++it;
       continue;
     }
@@ -374,7 +377,7 @@ void SceneRenderer::Forget(uint64_t before, bool glyphs) {
       SDL_DestroyTexture(s.texture);
       return true;
     });
-    it = sizes.empty() && !it->second.failed ? sprites_.erase(it) : std::next(it);
+    it = sizes.empty() && (!it->second.failed || retry) ? sprites_.erase(it) : std::next(it);
   }
   std::erase_if(texts_, [&](auto& kv) {
     if (kv.second.lastUsed >= before) return false;

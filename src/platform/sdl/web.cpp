@@ -21,6 +21,7 @@ struct State {
   Engine* engine = nullptr;
   GameData* data = nullptr;
   std::function<Vec2(Vec2)> toPage;
+  std::function<void(bool)> away;
   std::deque<std::string> trace;
   uint64_t traced = 0;  // lines ever recorded: a line's number, so a reader can ask for newer
   std::string reply;    // what the last exported call returned, alive until the next call
@@ -111,6 +112,11 @@ void Detach() {
   S().engine = nullptr;
   S().data = nullptr;
   S().toPage = nullptr;
+  S().away = nullptr;
+}
+
+void OnAway(std::function<void(bool)> handler) {
+  S().away = std::move(handler);
 }
 
 void FramePresented() {
@@ -208,6 +214,11 @@ EMSCRIPTEN_KEEPALIVE const char* lh_run_play(const char* text, const char* name,
 // Presses the back key (what Escape does), for the page's own back handling.
 EMSCRIPTEN_KEEPALIVE void lh_back() {
   if (S().engine) S().engine->PressBack();
+}
+
+// The page's word that the game is away (1: a hidden tab, or the tablet held upright) or back (0).
+EMSCRIPTEN_KEEPALIVE void lh_away(int away) {
+  if (S().away) S().away(away != 0);
 }
 
 }  // extern "C"

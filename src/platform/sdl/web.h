@@ -25,6 +25,9 @@ void Detach();
 // Whether the page's address carries `?NAME` or `&NAME` (a setting such as kiosk).
 bool PageAsks(const char* name);
 
+// What the page's lh_away(1 or 0) calls.
+void OnAway(std::function<void(bool)> handler);
+
 // Tell the page (Module.onFirstFrame, once, and Module.onGameQuit, when it defined them).
 void FramePresented();
 void GameQuit();

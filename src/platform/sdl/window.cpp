@@ -28,7 +28,6 @@
 #include "platform/sdl/turn_picture.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <functional>
 
@@ -420,13 +419,9 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     return Vec2{pw > 0 ? r.x * float(ww) / float(pw) : r.x,
                 ph > 0 ? r.y * float(wh) / float(ph) : r.y};
   });
-  // A hidden tab is the browser's background: sound and game time stop at once (the loop itself
-  // no longer runs while hidden), and held fingers are lifted.
-  emscripten_set_visibilitychange_callback(
-      &setBackground, 0, [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
-        (*static_cast<decltype(setBackground)*>(user))(e->hidden != 0);
-        return 0;
-      });
+  // The page says when the game is away (a hidden tab, or the picture asking to turn the
+  // tablet): sound and game time stop at once, and held fingers are lifted.
+  web::OnAway([&](bool away) { setBackground(away); });
   emscripten_set_main_loop_arg(
       [](void*) {
         if (!webLoop()) emscripten_cancel_main_loop();

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Packs the web build's game files into two emscripten file packages.
+
+  first   what the start and the hub draw and play: the scene files, every SVG (small, and the
+          catalog reads each sprite's size from it), the sounds, the text font, and the
+          pictures and emoji named by the first scenes' files
+  rooms   every other picture: fetched in the background once the hub shows
+
+A name in the first scenes' files that is also a sprite's name puts its picture in `first`;
+templates pass sprite names as parameters, so every word is looked at, not just `sprite:` keys.
+
+  pack.py --assets assets --pictures DIR --emoji DIR --sounds DIR --font FILE --out DIR
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+# The scene files the start and the hub are built from.
+FIRST_SCENES = ['start.yaml', 'house2.yaml', 'house.yaml', 'hub.yaml', 'common.yaml',
+                'manifest.yaml']
+FONT_PATH = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'  # where the renderer opens it
+
+
+def words_of(files):
+    words = set()
+    for f in files:
+        with open(f, encoding='utf-8') as text:
+            words.update(re.findall(r'[A-Za-z0-9_]+', text.read()))
+    return words
+
+
+def stage(root, mapping):
+    """Copies {site path: source file} under root."""
+    shutil.rmtree(root, ignore_errors=True)
+    for dest, src in mapping.items():
+        target = os.path.join(root, dest.lstrip('/'))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy2(src, target)
+
+
+def package(packager, root, name, out):
+    data, js = os.path.join(out, name + '.data'), os.path.join(out, name + '.js')
+    subprocess.run([sys.executable, packager, data, '--preload', root + '@/', '--js-output=' + js,
+                    '--no-node'], check=True, stdout=subprocess.DEVNULL)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    for arg in ['assets', 'pictures', 'emoji', 'sounds', 'font', 'out', 'work']:
+        p.add_argument('--' + arg, required=True)
+    p.add_argument('--packager', default='/usr/share/emscripten/tools/file_packager.py')
+    a = p.parse_args()
+
+    scenes = os.path.join(a.assets, 'scenes')
+    sprites = os.path.join(a.assets, 'sprites')
+    wanted = words_of(os.path.join(scenes, f) for f in FIRST_SCENES)
+    first, rooms = {}, {}
+    for f in os.listdir(scenes):
+        first['/assets/scenes/' + f] = os.path.join(scenes, f)
+    for f in os.listdir(sprites):
+        first['/assets/sprites/' + f] = os.path.join(sprites, f)
+    for folder, site in [(a.pictures, '/pictures/'), (a.emoji, '/emoji/')]:
+        for f in sorted(os.listdir(folder)):
+            if f.endswith('.png'):
+                (first if f[:-4] in wanted else rooms)[site + f] = os.path.join(folder, f)
+    for f in os.listdir(a.sounds):
+        first['/sounds/' + f] = os.path.join(a.sounds, f)
+    first[FONT_PATH] = a.font
+    autoplay = os.path.join(a.assets, 'autoplay.play')
+    if os.path.exists(autoplay):
+        first['/assets/autoplay.play'] = autoplay
+
+    os.makedirs(a.out, exist_ok=True)
+    for name, files in [('first', first), ('rooms', rooms)]:
+        root = os.path.join(a.work, name)
+        stage(root, files)
+        package(a.packager, root, name, a.out)
+        size = os.path.getsize(os.path.join(a.out, name + '.data'))
+        print(f'{name}: {len(files)} files, {size // 1024} KB')
+
+
+if __name__ == '__main__':
+    main()
