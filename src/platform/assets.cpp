@@ -104,6 +104,13 @@ bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir, s
     *error = soundsDir.string() + ": " + ec.message();
     return false;
   }
+  // Clips whose files come later (the browser build downloads the rooms' music once the game
+  // shows): "NAME SECONDS" a line.
+  std::ifstream later(soundsDir / "later.txt");
+  std::string name;
+  double seconds = 0;
+  while (later >> name >> seconds)
+    if (!clips_.count(name)) clips_[name] = Clip{name, soundsDir / (name + ".ogg"), seconds};
   return true;
 }
 

@@ -135,11 +135,12 @@ quantize() {  # quantize FROM_DIR TO_DIR
   mkdir -p "$2"
   local f
   for f in "$1"/*.png; do
+    case "$f" in *@*) continue ;; esac  # the design size only: the canvas has at most 1080 lines
     [ "$2/${f##*/}" -nt "$f" ] || echo "$f"
   done | xargs -r -P"$JOBS" -I{} sh -c \
     'pngquant --force --skip-if-larger --speed 3 --output "$1/$(basename "$0")" "$0" || cp "$0" "$1/"' {} "$2"
   # pictures whose source is gone go too
-  for f in "$2"/*.png; do [ -e "$1/${f##*/}" ] || rm -f "$f"; done
+  for f in "$2"/*.png; do [ -e "$1/${f##*/}" ] && [[ "$f" != *@* ]] || rm -f "$f"; done
 }
 PICTURES="$OUT/pictures"
 EMOJI="$OUT/emoji"

@@ -2,9 +2,10 @@
 """Packs the web build's game files into two emscripten file packages.
 
   first   what the start and the hub draw and play: the scene files, every SVG (small, and the
-          catalog reads each sprite's size from it), the sounds, the text font, and the
-          pictures and emoji named by the first scenes' files
-  rooms   every other picture: fetched in the background once the hub shows
+          catalog reads each sprite's size from it), the short sounds, the text font, and the
+          pictures, emoji and music named by the first scenes' files
+  rooms   every other picture and the rooms' music: fetched in the background once the game
+          shows its first frame
 
 A name in the first scenes' files that is also a sprite's name puts its picture in `first`;
 templates pass sprite names as parameters, so every word is looked at, not just `sprite:` keys.
@@ -15,6 +16,7 @@ import argparse
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -30,6 +32,16 @@ def words_of(files):
         with open(f, encoding='utf-8') as text:
             words.update(re.findall(r'[A-Za-z0-9_]+', text.read()))
     return words
+
+
+def ogg_seconds(path):
+    """Length of an Ogg Vorbis file: the last page's granule position over the sample rate."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    ident = data.index(b'\x01vorbis')
+    rate = struct.unpack_from('<I', data, ident + 12)[0]
+    granule = struct.unpack_from('<q', data, data.rindex(b'OggS') + 6)[0]
+    return granule / rate
 
 
 def stage(root, mapping):
@@ -64,10 +76,20 @@ def main():
         first['/assets/sprites/' + f] = os.path.join(sprites, f)
     for folder, site in [(a.pictures, '/pictures/'), (a.emoji, '/emoji/')]:
         for f in sorted(os.listdir(folder)):
-            if f.endswith('.png'):
+            # the design size only (NAME.png, not NAME@2x.png): the canvas has at most 1080 lines
+            if f.endswith('.png') and '@' not in f:
                 (first if f[:-4] in wanted else rooms)[site + f] = os.path.join(folder, f)
     for f in os.listdir(a.sounds):
-        first['/sounds/' + f] = os.path.join(a.sounds, f)
+        (first if f[:-4] in wanted or not f.startswith('theme_') else rooms)['/sounds/' + f] = \
+            os.path.join(a.sounds, f)
+    # The catalog learns the later clips' names and lengths from a list in the first package.
+    later = os.path.join(a.work, 'later.txt')
+    os.makedirs(a.work, exist_ok=True)
+    with open(later, 'w', encoding='utf-8') as f:
+        for site, src in sorted(rooms.items()):
+            if site.startswith('/sounds/'):
+                f.write(f'{os.path.basename(site)[:-4]} {ogg_seconds(src):.6f}\n')
+    first['/sounds/later.txt'] = later
     first[FONT_PATH] = a.font
     autoplay = os.path.join(a.assets, 'autoplay.play')
     if os.path.exists(autoplay):

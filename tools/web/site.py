@@ -50,7 +50,8 @@ def icons(svg, rasterize, work, out):
         with open(sized, 'w', encoding='utf-8') as f:
             f.write(re.sub(r'width="512" height="512"', f'width="{n}" height="{n}"', text, count=1))
         name = f'icon-{n}.png'
-        subprocess.run([rasterize, sized, os.path.join(out, name)], check=True)
+        subprocess.run([rasterize, sized, work], check=True)  # writes NAME.png among its sizes
+        shutil.copyfile(os.path.join(work, name), os.path.join(out, name))
         names.append(name)
     return names
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -160,6 +161,13 @@ class Mixer : public WindowAudio {
     auto [it, added] = chunks_.try_emplace(&clip, nullptr);
     if (added) {
       it->second = Mix_LoadWAV(clip.file.string().c_str());
+      std::error_code ec;
+      if (!it->second && !std::filesystem::exists(clip.file, ec)) {
+        // Still on its way (the browser build downloads the rooms' music after the start):
+        // tried again at the next play.
+        chunks_.erase(it);
+        return nullptr;
+      }
       // Remembered as missing, so a broken file is reported once, not on every play.
       if (!it->second)
         SDL_Log("Cannot load sound %s: %s", clip.file.string().c_str(), Mix_GetError());
