@@ -3,6 +3,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <sstream>
 #include <vector>
 
 #include "platform/media_checks.h"
@@ -106,11 +107,13 @@ bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir, s
   }
   // Clips whose files come later (the browser build downloads the rooms' music once the game
   // shows): "NAME SECONDS" a line.
-  std::ifstream later(soundsDir / "later.txt");
-  std::string name;
-  double seconds = 0;
-  while (later >> name >> seconds)
-    if (!clips_.count(name)) clips_[name] = Clip{name, soundsDir / (name + ".ogg"), seconds};
+  if (const FileText later = ReadFile(soundsDir / "later.txt", 64 * 1024)) {
+    std::istringstream lines(later.bytes);
+    std::string name;
+    double seconds = 0;
+    while (lines >> name >> seconds)
+      if (!clips_.count(name)) clips_[name] = Clip{name, soundsDir / (name + ".ogg"), seconds};
+  }
   return true;
 }
 
