@@ -1,18 +1,45 @@
 #!/usr/bin/env bash
-# Fuzzes the scene-file loader with libFuzzer (clang) for a bounded time.
-#   tools/fuzz.sh [SECONDS]     (default 60)
-# Starts from the game's own scene files; a crash leaves crash-* files in build-fuzz/ and fails.
+# Fuzzes the scene-file loader with libFuzzer (clang), the engine and the scripts instrumented.
+#   tools/fuzz.sh                         the check ./test runs: a fixed number of inputs from a
+#                                         fixed seed over the committed corpus, so the same commit
+#                                         passes or fails on every machine
+#   tools/fuzz.sh --open [SECONDS] [WORKERS]   open-ended (default 1800 s, 2 workers), random
+#                                         seeds; for developers, not for ./test
+# tests/fuzz/corpus/ holds the game's scenes and every input that ever crashed the loader. An
+# open-ended run keeps the inputs it finds in build-fuzz/found/ and any crash as
+# build-fuzz/crash-*; a crash goes into the corpus with its fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-60}"
+RUNS=20000
+SEED=1
+
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLITTLEHOUSE_SANITIZE=ON -DLITTLEHOUSE_FUZZ=ON \
   -DLITTLEHOUSE_WINDOW=OFF -DLITTLEHOUSE_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target scene_fuzz
-corpus=build-fuzz/corpus
-mkdir -p "$corpus"
-cp assets/scenes/*.yaml "$corpus"/
-find tests/data -name '*.yaml' -exec cp {} "$corpus"/ \; 2>/dev/null || true
-cd build-fuzz
-ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/scene_fuzz -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=4096 -print_final_stats=1 corpus 2>&1 | tail -n 12
+fuzz="$PWD/build-fuzz/tests/fuzz/scene_fuzz"
+limits=(-timeout=10 -rss_limit_mb=2048 -max_len=65536)
+export ASAN_OPTIONS=detect_leaks=0
+
+if [ "${1:-}" = "--open" ]; then
+  seconds="${2:-1800}"
+  workers="${3:-2}"
+  mkdir -p build-fuzz/found
+  cd build-fuzz
+  # New inputs go into found/ (the first folder); the committed corpus is only read.
+  exec nice "$fuzz" "${limits[@]}" -max_total_time="$seconds" -fork="$workers" -ignore_crashes=1 \
+    -print_final_stats=1 found ../tests/fuzz/corpus
+fi
+
+# A scratch copy of the corpus each time: libFuzzer adds to the first folder it is given.
+work=build-fuzz/run
+rm -rf "$work" && mkdir -p "$work/corpus"
+cp tests/fuzz/corpus/* "$work/corpus/"
+cd "$work"
+if ! "$fuzz" "${limits[@]}" -seed="$SEED" -runs="$RUNS" -print_final_stats=1 corpus >log 2>&1; then
+  tail -n 40 log
+  echo "fuzz: a crash (above); its input is in $work/crash-*"
+  exit 1
+fi
+grep -E "^stat::number_of_executed_units|^stat::new_units_added|^Done" log || true
+echo "fuzz: $RUNS inputs from seed $SEED, no crash"
