@@ -85,6 +85,7 @@ uint64_t SceneRenderer::Collect(const Engine& engine, const Letterbox& box) {
   if (&engine.root() != sceneRoot_) {
     sceneRoot_ = &engine.root();
     sceneChanged_ = true;
+    preloadsLeft_ = true;
   }
   Visit(engine.root(), box);
   Signature sig;
@@ -202,6 +203,7 @@ void SceneRenderer::DrawSprite(const Item& item, SDL_Texture* tex) {
 }
 
 bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
+  if (!preloadsLeft_ || sceneChanged_) return false;
   preloads_.clear();
   VisitPreloads(engine.root(), false, box);
   for (const Item& item : preloads_)
@@ -209,6 +211,7 @@ bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
       SpriteTexture(*item.sprite, item.rect);
       return true;
     }
+  preloadsLeft_ = false;
   return false;
 }
 

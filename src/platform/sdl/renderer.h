@@ -39,7 +39,7 @@ class SceneRenderer {
   // default) decodes everything at once.
   void SetDecodeBudget(double seconds) { decodeBudget_ = seconds; }
   // Decodes one picture that an image marked `preload` in a hidden part of the scene will need
-  // when shown; false when none is left. For frames with time to spare.
+  // when shown; false when none is left in this scene. For frames with time to spare.
   bool Preload(const Engine& engine, const Letterbox& box);
 
   // Sprite textures held now, every size of every sprite.
@@ -93,8 +93,9 @@ class SceneRenderer {
   PictureFiles pictureFiles_;
   const SceneObject* sceneRoot_ = nullptr;  // the scene Collect saw last
   bool sceneChanged_ = false;
-  int maxTexture_ = 0;  // 0: no limit
-  float bigArea_ = 0;   // drawn this large, a picture gets a texture of exactly its drawn size
+  bool preloadsLeft_ = true;  // until Preload finds none in this scene
+  int maxTexture_ = 0;        // 0: no limit
+  float bigArea_ = 0;  // drawn this large, a picture gets a texture of exactly its drawn size
   double decodeBudget_ = 0;
   uint64_t frame_ = 0;
   uint64_t sceneStart_ = 0, previousSceneStart_ = 0;  // first frames of this scene and the last

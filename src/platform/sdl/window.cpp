@@ -20,9 +20,11 @@
 #include "platform/engine.h"
 #include "platform/layout.h"
 #include "platform/play/autopilot.h"
+#include "platform/sdl/frame_trace.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/render_setup.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/turn_picture.h"
@@ -39,6 +41,9 @@ namespace {
 
 constexpr double kScreenshotStep = 1.0 / 60.0;
 constexpr double kLongestStep = 0.1;  // after a hitch, game time jumps at most this far
+// Decoding a new scene's pictures stops after this long in a frame and goes on in the next, the
+// loading picture staying on screen meanwhile.
+constexpr double kDecodeBudget = 0.008;
 #ifndef __EMSCRIPTEN__              // a page never waits: the browser calls the loop once per frame
 constexpr Uint32 kIdleWaitMs = 16;  // an unchanged scene wakes this often for its routines
 constexpr Uint32 kBackgroundWaitMs = 200;
@@ -159,10 +164,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
       SDL_CreateWindow("Little House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        options.width, options.height, flags));
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-  if (window) {
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
-  }
+  if (window) renderer.reset(CreateGameRenderer(window.get()));
   if (!renderer) {
     std::fprintf(stderr, "No display found, so the game cannot open its window (%s).\n",
                  SDL_GetError());
@@ -257,6 +259,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   std::vector<PointerEvent> dropped;
   uint64_t shown = 0;  // signature of the frame on screen
   const char* firstFrameFile = std::getenv("LITTLEHOUSE_FIRST_FRAME_FILE");
+  FrameTrace trace(renderer.get());
   std::string reportedError;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 lastFrame = SDL_GetPerformanceCounter();
@@ -375,13 +378,19 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     updateView();  // a new scene may be wider
     const uint64_t signature = scene->Collect(engine, box);
     idle = !redraw && signature == shown;
-    if (idle) return true;
-    scene->Draw(box);
+    if (idle) {
+      scene->Preload(engine, box);
+      return true;
+    }
+    if (!scene->Draw(box)) return true;  // the screen keeps its frame while pictures decode
     SDL_RenderPresent(renderer.get());
+    trace.Presented(now, engine.sceneName());
     if (firstFrameFile) {
       if (*firstFrameFile) ReportFirstFrame(firstFrameFile);
       firstFrameFile = nullptr;
     }
+    // The first frame shows as soon as it can; later scenes have something on screen to hold.
+    scene->SetDecodeBudget(kDecodeBudget);
 #ifdef __EMSCRIPTEN__
     web::FramePresented();
 #endif
@@ -390,7 +399,9 @@ int RunWindow(GameData& data, const WindowOptions& options) {
 #ifndef __EMSCRIPTEN__
     // A present that returns at once did not wait for vsync (software renderers, some virtual
     // displays): never draw faster than the display shows.
-    const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+    double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+    if (spent < framePeriod / 2 && scene->Preload(engine, box))
+      spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
     if (spent < framePeriod / 2) SDL_Delay(static_cast<Uint32>((framePeriod - spent) * 1000));
 #endif
     return true;
