@@ -28,14 +28,6 @@ TEST_P(DraggedItemTest, TheRightCopyTidiesItWhileStillHeldAndVanishes) {
   EXPECT_TRUE(Tidied(item()));
 }
 
-TEST_P(DraggedItemTest, AThingPutAwayCatchesNoMorePresses) {
-  Tidy(item());
-  if (item().starting != kLoose + item().loose) return;  // the watering can stays out
-  Press(kLoose + item().loose);
-  EXPECT_TRUE(Copies().empty());
-  Release();
-}
-
 TEST_P(DraggedItemTest, AnotherRightCopyOnATidiedItemIsLeftAlone) {
   Tidy(item());
   // A second body with the right tag, as a copy would be; put aside first so it arrives.
@@ -75,6 +67,26 @@ TEST_P(DraggedItemTest, AResetOfAnUntidyItemChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SevenThings, DraggedItemTest, ::testing::ValuesIn(DraggedItems()),
+                         [](const auto& info) { return std::string(info.param.script); });
+
+// The things that go away when tidied: all but the watering can, which stays out by the plant.
+std::vector<Dragged> PutAwayItems() {
+  std::vector<Dragged> items;
+  for (const Dragged& d : DraggedItems())
+    if (d.starting == kLoose + d.loose) items.push_back(d);
+  return items;
+}
+
+using PutAwayItemTest = DraggedItemTest;
+
+TEST_P(PutAwayItemTest, CatchesNoMorePresses) {
+  Tidy(item());
+  Press(kLoose + item().loose);
+  EXPECT_TRUE(Copies().empty());
+  Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(SixThings, PutAwayItemTest, ::testing::ValuesIn(PutAwayItems()),
                          [](const auto& info) { return std::string(info.param.script); });
 
 // A copy with another tag, held right on a place: nothing happens there, and the copy stays under

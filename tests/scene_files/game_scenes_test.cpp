@@ -16,9 +16,6 @@ namespace {
 
 TEST(SceneFilesGame, EveryListedSceneBuilds) {
   const std::filesystem::path scenesDir = std::filesystem::path(LITTLEHOUSE_ASSETS_DIR) / "scenes";
-  if (!std::filesystem::exists(scenesDir / "manifest.yaml"))
-    GTEST_SKIP() << "no " << (scenesDir / "manifest.yaml").string() << " yet";
-
   engine::ScriptRegistry registry;
   game::RegisterScripts(registry);
   engine::AssetCatalog assets;

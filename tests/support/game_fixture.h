@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "game/game.h"
@@ -47,11 +48,8 @@ class GameTest : public ::testing::Test {
   engine::Engine& eng() { return *engine_; }
   engine::SceneObject& Obj(const std::string& path) {
     engine::SceneObject* o = engine_->Find(path);
-    if (!o) {
-      ADD_FAILURE() << "no object at " << path << " in " << engine_->sceneName();
-      static engine::SceneObject* none = nullptr;
-      return *none;
-    }
+    // Thrown, not returned: the test stops here, failed, with the object named.
+    if (!o) throw std::runtime_error("no object at " + path + " in " + engine_->sceneName());
     return *o;
   }
   bool Exists(const std::string& path) { return engine_->Find(path) != nullptr; }
