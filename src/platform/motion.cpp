@@ -122,7 +122,11 @@ void MotionDirector::Advance(Engine& engine, double dt) {
   inviters_.clear();
   // Hidden subtrees are not entered: what is out of view does not move.
   auto visit = [&](auto& self, SceneObject& o) -> void {
-    if (!o.activeSelf() || o.destroyed()) return;
+    if (o.destroyed()) return;
+    if (!o.activeSelf()) {
+      if (o.motion) o.motion->offSeen = true;
+      return;
+    }
     if (o.motion || o.burst) AdvanceObject(engine, o, float(dt), fingers);
     for (size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i]);
   };
@@ -151,6 +155,12 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
             RunOnce(c, dt);
           }
           break;
+        case Cue::kReveal:
+          if (fresh && m.offSeen)
+            c.clock = 0;
+          else if (!fresh)
+            RunOnce(c, dt);
+          break;
         case Cue::kPress: {
           const SceneObject* watched = c.watch ? c.watch.get() : &o;
           if (watched && engine.pressing(*watched)) {
@@ -167,9 +177,9 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
           break;
         }
         case Cue::kRelease:
-          if (fingers) {
-            m.fingerSeen = true;
-          } else if (m.fingerSeen) {
+          if (fresh) {
+            m.fingerSeen = fingers;
+          } else if (!fingers && m.fingerSeen) {
             m.fingerSeen = false;
             c.clock = 0;
           } else {
@@ -190,6 +200,7 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
           break;
       }
     }
+    m.offSeen = false;
     Pose pose;
     bool any = false;
     for (const MotionClip& c : m.clips) {
@@ -220,7 +231,7 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
         Particle& p = b.pool[i];
         const float a = (b.direction + (r.Next() - 0.5f) * b.spread) * kPi / 180;
         const float v = b.speed.x + (b.speed.y - b.speed.x) * r.Next();
-        p.position = {};
+        p.position = {r.Next(), r.Next()};  // where in the emitter's rect it starts
         p.velocity = {std::cos(a) * v, -std::sin(a) * v};
         p.angle = r.Next() * 360;
         p.spin = (r.Next() - 0.5f) * 720;
@@ -260,13 +271,13 @@ void MotionDirector::Invite(Engine& engine) {
   }
 }
 
-bool Burst::SpeckAt(size_t i, Vec2 centre, Speck& out) const {
+bool Burst::SpeckAt(size_t i, const Rect& from, Speck& out) const {
   if (!Flying() || i >= size_t(std::max(count, 0)) || i >= kMaxParticles || sprites.empty())
     return false;
   const Particle& p = pool[i];
   const float t = clock;
-  const float x = centre.x + p.velocity.x * t,
-              y = centre.y + p.velocity.y * t + gravity * t * t / 2;
+  const float x = from.x + from.w * p.position.x + p.velocity.x * t,
+              y = from.y + from.h * p.position.y + p.velocity.y * t + gravity * t * t / 2;
   out.rect = Rect::Centered(x, y, p.size, p.size);
   out.angle = p.angle + p.spin * t;
   out.opacity = std::min(1.0f, (seconds - t) / (0.3f * seconds));

@@ -39,8 +39,10 @@ struct MotionKey {
 
 enum class Cue : uint8_t {
   kShow,     // once, each time the object comes into view
+  kReveal,   // once, when it is shown after being seen hidden (a star earned), not when its screen
+             // is
   kPress,    // toward its last key while a finger holds the object (or `watch`), then back to rest
-  kRelease,  // once, when every finger has lifted (a drag copy let go)
+  kRelease,  // once, when the fingers lift, if it came into view under one (a drag copy)
   kLoop,     // over and over while shown, resting after a while without a touch
   kInvite,   // once after a while without a touch, then again, a few times
 };
@@ -69,7 +71,8 @@ struct Motion {
   // of view (or is new), and coming into view plays the show clips.
   Pose pose;
   int64_t lastFrame = -1;
-  bool fingerSeen = false;  // a finger was down while shown, for the release cue
+  bool offSeen = false;     // it was hidden while its parent was in view, for the reveal cue
+  bool fingerSeen = false;  // it came into view while a finger was down, for the release cue
 
   bool Playing() const;
   // For a copy: as if it had never been seen.
@@ -78,7 +81,7 @@ struct Motion {
 
 // One speck of a burst.
 struct Particle {
-  Vec2 position, velocity;
+  Vec2 position, velocity;  // position: where in the emitter's rect, 0..1 across and down
   float angle = 0, spin = 0, size = 0;
   uint8_t sprite = 0;
 };
@@ -90,7 +93,8 @@ struct Speck {
   const Sprite* sprite = nullptr;
 };
 
-// A burst of specks flying out from the object's centre when it comes into view, drawn where the
+// A burst of specks flying out from the object's rect (its centre, if it has no size) when it
+// comes into view, drawn where the
 // object lies in drawing order. The pool is made when the scene is built, at its full size.
 struct Burst {
   static constexpr size_t kMaxParticles = 96;
@@ -109,8 +113,8 @@ struct Burst {
   int64_t lastFrame = -1;
 
   bool Flying() const { return clock >= 0 && clock < seconds; }
-  // Speck `i` as it flies now from `centre`; false if it does not fly.
-  bool SpeckAt(size_t i, Vec2 centre, Speck& out) const;
+  // Speck `i` as it flies now, thrown from within `from`; false if it does not fly.
+  bool SpeckAt(size_t i, const Rect& from, Speck& out) const;
   void Restart() {
     clock = -1;
     lastFrame = -1;

@@ -69,6 +69,7 @@ class Reader {
   Cue ReadCue(const YAML::Node& n) const {
     return Word<Cue>(n,
                      {{"show", Cue::kShow},
+                      {"reveal", Cue::kReveal},
                       {"press", Cue::kPress},
                       {"release", Cue::kRelease},
                       {"loop", Cue::kLoop},

@@ -3,7 +3,7 @@
 //   motion:                       # a map, the name of a preset under 'motions:', or a list of both
 //     rest: {opacity: 0}          # the pose while nothing plays (default: as placed)
 //     clips:
-//       - on: press               # show | press | release | loop | invite
+//       - on: press               # show | reveal | press | release | loop | invite
 //         keys: [{t: 0.06, scale: 0.92, shade: 0.8}]
 //         back: 0.25              # press: seconds to spring back
 //         watch: Path/To/Object   # press: whose press plays it

@@ -62,6 +62,13 @@ objects:
               keys: [{t: 0}, {t: 0.5, rotation: 10, ease: inout}, {t: 1, ease: inout}]
       - name: Confetti
         burst: {sprites: [star, moon], count: 20, seconds: 1}
+      - name: Star
+        active: false
+        image: star
+        motion:
+          clips:
+            - on: reveal
+              keys: [{t: 0, scale: 0}, {t: 0.4, scale: 1}]
   - name: Glow
     pos: [1500, 300]
     image: sun
@@ -170,6 +177,28 @@ TEST_F(Motion, AShowClipPlaysEachTimeTheObjectComesIntoViewAndNeverWhileHidden) 
   EXPECT_FLOAT_EQ(Drawn("Box/Pop").scale, 1.0f);
 }
 
+TEST_F(Motion, ARevealPlaysWhenTheObjectItselfIsShownNotWhenItsScreenComesBack) {
+  Get("Box/Star").SetActive(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(Drawn("Box/Star").scale, 0.0f);
+  Seconds(0.5);
+  EXPECT_FLOAT_EQ(Drawn("Box/Star").scale, 1.0f);
+  Get("Box").SetActive(false);
+  Frames(1);
+  Get("Box").SetActive(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(Drawn("Box/Star").scale, 1.0f);
+  // Earned while its screen was away: it pops when the screen comes back.
+  Get("Box/Star").SetActive(false);
+  Frames(1);
+  Get("Box").SetActive(false);
+  Get("Box/Star").SetActive(true);
+  Frames(1);
+  Get("Box").SetActive(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(Drawn("Box/Star").scale, 0.0f);
+}
+
 TEST_F(Motion, TheHandPlaysOncePerLaunch) {
   Seconds(0.5);
   EXPECT_NEAR(Drawn("Box/Hand").opacity, 1.0f, 0.05f);
@@ -224,7 +253,7 @@ TEST_F(Motion, ABurstThrowsTheSameSpecksEveryRunAndEnds) {
   auto specks = [](const engine::Burst& b) {
     std::string s;
     engine::Speck k;
-    for (size_t i = 0; b.SpeckAt(i, {0, 0}, k); ++i)
+    for (size_t i = 0; b.SpeckAt(i, {0, 0, 0, 0}, k); ++i)
       s += std::to_string(int(k.rect.x)) + "," + std::to_string(int(k.rect.y)) + " ";
     return s;
   };
@@ -249,15 +278,20 @@ TEST_F(Motion, ABurstThrowsTheSameSpecksEveryRunAndEnds) {
   EXPECT_TRUE(copy.burst->Flying());
 }
 
-TEST_F(Motion, AReleaseClipPlaysWhenTheFingersLift) {
+TEST_F(Motion, AReleaseClipPlaysForWhatAppearedUnderAFingerWhenTheFingersLift) {
   stage.runtime.Press(100, 100);
-  Frames(3);
-  EXPECT_FLOAT_EQ(Drawn("Copy").scale, 1.0f);
+  Frames(1);
+  // A drag copy is made while the finger is down; the original was there before.
+  SceneObject& copy = stage.engine.Duplicate(Get("Copy"), stage.engine.root());
+  Frames(2);
   stage.runtime.Release(100, 100);
   Frames(1);
   Seconds(0.05);
-  EXPECT_NEAR(Drawn("Copy").scale, 0.25f, 0.1f);
-  EXPECT_LT(Drawn("Copy").opacity, 0.5f);
+  Rect r = copy.WorldRect();
+  const Pose letGo = engine::DrawnPose(copy, r);
+  EXPECT_NEAR(letGo.scale, 0.25f, 0.1f);
+  EXPECT_LT(letGo.opacity, 0.5f);
+  EXPECT_FLOAT_EQ(Drawn("Copy").scale, 1.0f);
 }
 
 TEST(AnimatorOutOfView, AHiddenAnimatorTakesItsStateAtOnceAndAShownOneTweens) {

@@ -8,9 +8,8 @@ void SceneRenderer::AddSpecks(const SceneObject& emitter, const Letterbox& box) 
   if (!b.Flying()) return;
   Rect rect = emitter.WorldRect();
   const Pose pose = DrawnPose(emitter, rect);
-  const Vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
   Speck s;
-  for (size_t i = 0; i < Burst::kMaxParticles && b.SpeckAt(i, centre, s); ++i) {
+  for (size_t i = 0; i < Burst::kMaxParticles && b.SpeckAt(i, rect, s); ++i) {
     Pose faded = pose;
     faded.opacity *= s.opacity;
     if (faded.opacity <= 0) continue;
