@@ -5,11 +5,10 @@
 //   node web/test/browser.test.js [SITE_DIR]     (tools/web/test.sh runs it)
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
-const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
+const { serve, check, summary, LAUNCH } = require('./harness');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.argv[2] || path.join(ROOT, 'build-web', 'site'));
@@ -34,35 +33,6 @@ const PATHS = {
   tapSound: 'click',
 };
 const VIEWPORT = { width: 1280, height: 800 };
-
-let failures = 0;
-let passes = 0;
-function check(ok, what, detail) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? `\n     ${detail}` : ''}`);
-  if (ok) passes++;
-  else failures++;
-  return ok;
-}
-
-// --- A tiny static file server: exactly what any static host would do with the folder.
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
-function serve(dir) {
-  const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(dir, url === '/' ? 'index.html' : url);
-    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end('not found');
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // --- PNG decoding (8-bit RGB or RGBA, not interlaced: what Chromium writes), with Node's zlib.
 function decodePng(buf) {
@@ -120,12 +90,6 @@ function differs(a, b) {
   return changed / (a.px.length / 97);
 }
 
-function chromiumPath() {
-  for (const p of ['/usr/lib/chromium/chromium'])
-    if (fs.existsSync(p)) return p;
-  return execFileSync('which', ['chromium']).toString().trim();
-}
-
 async function main() {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) {
     console.error(`no web build at ${SITE}: run tools/web/build.sh`);
@@ -134,12 +98,7 @@ async function main() {
   fs.mkdirSync(OUT, { recursive: true });
   const server = await serve(SITE);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  const browser = await chromium.launch(LAUNCH);
   try {
     await run(browser, url);
     await exitAndAgain(browser, url);
@@ -148,8 +107,7 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(`browser: ${passes} passed, ${failures} failed`);
-  process.exit(failures ? 1 : 0);
+  summary('browser');
 }
 
 async function run(browser, url) {
@@ -226,6 +184,16 @@ async function run(browser, url) {
   }));
   check(after.audio === 'running', 'sound runs after the first tap', JSON.stringify(after));
   check(after.fullscreen, 'the first tap goes full screen', JSON.stringify(after));
+  // Once sound runs and full screen was asked for, the first tap's listeners are gone: a parent
+  // who leaves full screen is not pulled back in by the next tap or key.
+  await page.evaluate(() => document.exitFullscreen());
+  await page.keyboard.press('Shift');
+  await page.waitForTimeout(200);
+  const later = await page.evaluate(() => ({
+    removed: littleHouse.tapListenersRemoved, fullscreen: !!document.fullscreenElement,
+  }));
+  check(later.removed && !later.fullscreen, 'a later key press does not go full screen again',
+    JSON.stringify(later));
 
   await tap(PATHS.kitchenButton);
   await waitFor('the kitchen opens', async () => (await scene()).scene === PATHS.kitchenScene, 30000);
@@ -273,10 +241,12 @@ async function run(browser, url) {
     Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
+  const audioState = () => page.evaluate(() => Module.SDL2.audioContext.state);
   await setHidden(true);
   const hiddenAt = (await scene()).time;
   await page.waitForTimeout(500);
   const stillAt = (await scene()).time;
+  const hiddenAudio = await audioState();
   await setHidden(false);
   await page.waitForTimeout(300);
   const backAt = (await scene()).time;
@@ -285,6 +255,10 @@ async function run(browser, url) {
     'a hidden tab pauses sound and showing it resumes', JSON.stringify(heard));
   check(stillAt === hiddenAt && backAt > stillAt, 'no game time passes while the tab is hidden',
     `${hiddenAt} ${stillAt} ${backAt}`);
+  const shownAudio = await audioState();
+  check(hiddenAudio === 'suspended' && shownAudio === 'running',
+    'a hidden tab suspends the audio context (no mixing runs) and showing it resumes it',
+    `${hiddenAudio} ${shownAudio}`);
 
   // Every scripted-play file, in the page, on the packed scenes and assets.
   for (const file of fs.readdirSync(PLAYS).filter((f) => f.endsWith('.play')).sort()) {
