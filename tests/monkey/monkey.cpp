@@ -1,7 +1,6 @@
 #include "monkey.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -50,12 +49,7 @@ class Child {
     Start();
     const uint64_t totalFrames =
         static_cast<uint64_t>(options_.minutes * 60.0 / engine::HeadlessRuntime::kStep);
-    const auto began = std::chrono::steady_clock::now();
     while (report_.ok && report_.frames < totalFrames) {
-      if (options_.realSecondsLimit > 0 && (report_.frames & 1023) == 0 &&
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() >
-              options_.realSecondsLimit)
-        break;
       Act();
       if (report_.frames >= firstMinute_ && report_.objectsAtFirstMinute == 0) {
         report_.objectsAtFirstMinute = engine_->objectCount();

@@ -18,8 +18,7 @@ namespace monkey {
 struct Options {
   uint64_t seed = 1;
   double minutes = 1;
-  double realSecondsLimit = 0;  // stop early (without failing) after this much wall time; 0: none
-  std::string failureFile;      // where the replay goes on a failure
+  std::string failureFile;  // where the replay goes on a failure
 };
 
 struct Report {

@@ -1,6 +1,6 @@
 // littlehouse-monkey: a child mashing the screen for a while, checking the game's rules after
-// every frame. Usage: monkey [--seed N] [--seeds K] [--minutes M] [--max-seconds S]
-// Exit status 0 when nothing broke; 1 with the broken rule and a replay file.
+// every frame. Coverage is simulated minutes and seeds, the same on every machine.
+// Exit status 0 when nothing broke; 1 with the broken rule and a replay file; 2 for bad usage.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,23 +11,40 @@
 #include "monkey.h"
 #include "rules.h"
 
-namespace {}  // namespace
+namespace {
+
+constexpr const char* kUsage =
+    "usage: monkey [--seed N] [--seeds K] [--minutes M]\n"
+    "  plays K seeds from N (default 1 and 1), M simulated minutes each (default 1),\n"
+    "  checking the game's rules after every frame\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   monkey::Options options;
   int seeds = 1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string a = argv[i], v = argv[i + 1];
-    if (a == "--seed")
-      options.seed = std::stoull(v);
-    else if (a == "--seeds")
-      seeds = std::stoi(v);
-    else if (a == "--minutes")
-      options.minutes = std::stod(v);
-    else if (a == "--max-seconds")
-      options.realSecondsLimit = std::stod(v);
-    else {
-      std::cerr << "usage: monkey [--seed N] [--seeds K] [--minutes M] [--max-seconds S]\n";
+  for (int i = 1; i < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (i + 1 >= argc) {
+      std::cerr << kUsage;
+      return 2;
+    }
+    const std::string v = argv[i + 1];
+    try {
+      if (a == "--seed")
+        options.seed = std::stoull(v);
+      else if (a == "--seeds")
+        seeds = std::stoi(v);
+      else if (a == "--minutes")
+        options.minutes = std::stod(v);
+      else
+        throw std::invalid_argument(a);
+    } catch (const std::logic_error&) {
+      std::cerr << kUsage;
       return 2;
     }
   }
@@ -41,12 +58,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto rules = monkey::GameRules();
-  const double limit = options.realSecondsLimit;
   int status = 0;
   const uint64_t first = options.seed;
   for (int k = 0; k < seeds; ++k) {
     options.seed = first + static_cast<uint64_t>(k);
-    if (limit > 0) options.realSecondsLimit = limit / seeds;
     const monkey::Report r = monkey::Run(game, options, rules, std::cerr);
     std::printf(
         "seed %llu: %s  %.2f simulated minutes, %llu inputs, %llu frames, %llu restarts, "
