@@ -88,7 +88,8 @@ struct AudioSource {
   bool loop = false;
   float volume = 1.0f;
   bool playOnStart = false;
-  uint64_t id = 0;  // identity towards the audio device
+  uint64_t id = 0;            // identity towards the audio device
+  int64_t startedFrame = -1;  // the engine frame of the last Play
 };
 
 struct Trigger2D {

@@ -29,6 +29,7 @@ Engine::Engine(Device& device, const AssetCatalog& assets, SceneSource& scenes)
 Engine::~Engine() {
   routines_.clear();
   doomed_.clear();
+  root_->MarkDestroyed();
   root_.reset();
 }
 
@@ -95,6 +96,8 @@ std::shared_ptr<const SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
 void Engine::Quit() {
   if (!quit_ && observer_) observer_->OnQuit();
   quit_ = true;
+  // The game is gone at once, and so is every sound of it (but a click that answers the tap).
+  Walk(*root_, [](SceneObject& o) { o.StopSounds(); });
 }
 
 void Engine::Log(std::string_view line) {
@@ -381,8 +384,8 @@ void Engine::StartScripts() {
     if (!o.activeSelf() || o.destroyed()) return;
     if (!o.awake_) {
       o.awake_ = true;
-      for (const AudioSource& a : o.audio)
-        if (a.playOnStart && a.clip) audio().Play(a.id, *a.clip, a.loop, a.volume);
+      for (AudioSource& a : o.audio)
+        if (a.playOnStart) o.PlaySound(a);
     }
     for (auto& c : o.children()) self(self, *c);
   };

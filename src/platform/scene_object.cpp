@@ -13,9 +13,7 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 }
 
 SceneObject::~SceneObject() {
-  // A looping theme stops with its object; a one-shot sound (a click) may ring out.
-  for (const AudioSource& a : audio)
-    if (a.loop) engine_.audio().Stop(a.id);
+  // Sounds went when the object was marked destroyed (a scene load, a destroy, the engine's end).
   engine_.objects().Remove(id_);
 }
 
@@ -41,6 +39,7 @@ void SceneObject::StopBeingActive() {
     SceneObject* o = stack.back();
     stack.pop_back();
     ++o->deactivations_;
+    o->StopSounds();
     for (auto& s : o->scripts_)
       if (s->started_) told.emplace_back(o->ref(), s.get());
     for (auto& c : o->children_)
@@ -148,6 +147,7 @@ std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject* child) {
 }
 
 void SceneObject::MarkDestroyed() {
+  StopSounds();
   destroyed_ = true;
   ++deactivations_;
   for (auto& c : children_) c->MarkDestroyed();
@@ -185,32 +185,6 @@ const AnimatorState* Animator::Current() const {
     if (all) return &s;
   }
   return nullptr;
-}
-
-// --- AudioRef ---
-
-AudioSource* AudioRef::get() const {
-  SceneObject* o = object_.get();
-  if (!o || index_ < 0 || index_ >= static_cast<int>(o->audio.size())) return nullptr;
-  return &o->audio[static_cast<size_t>(index_)];
-}
-
-void AudioRef::Play() const {
-  if (AudioSource* a = get(); a && a->clip)
-    object_->engine().audio().Play(a->id, *a->clip, a->loop, a->volume);
-}
-
-void AudioRef::Stop() const {
-  if (AudioSource* a = get()) object_->engine().audio().Stop(a->id);
-}
-
-void AudioRef::SetScheduledEndTime(double t) const {
-  if (AudioSource* a = get()) object_->engine().audio().StopAt(a->id, t);
-}
-
-bool AudioRef::IsPlaying() const {
-  AudioSource* a = get();
-  return a && object_->engine().audio().IsPlaying(a->id);
 }
 
 }  // namespace engine

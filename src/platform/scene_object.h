@@ -90,11 +90,15 @@ class SceneObject {
  private:
   friend class Engine;
   friend class SceneBuilder;
+  friend class AudioRef;
 
   SceneObject& AdoptChild(std::unique_ptr<SceneObject> child);
   std::unique_ptr<SceneObject> ReleaseChild(SceneObject* child);
   void MarkDestroyed();
   void StopBeingActive();
+  // A sound belongs to its audio source's object (audio_source.cpp).
+  void PlaySound(AudioSource& source);
+  void StopSounds();
 
   Engine& engine_;
   const ObjectTable* table_;

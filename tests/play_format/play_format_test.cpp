@@ -191,6 +191,7 @@ expect played hum
 wait 2
 expect playing hum
 expect not played hum
+expect silent ding
 
 drag Piece to Goal
 expect log "reached Goal by Piece"
@@ -261,6 +262,7 @@ const FailCase kFailCases[] = {
     {"not played", "tap Ding\nexpect not played ding", 1, 3, "expect not played ding",
      "saw it started"},
     {"playing", "expect playing hum", 1, 2, "expect playing hum", "saw it is not sounding"},
+    {"silent", "tap Hum\nexpect silent hum", 1, 3, "expect silent hum", "saw it is sounding"},
     {"log", "tap Report\n  expect log \"goodbye\"", 1, 3, "expect log \"goodbye\"",
      "saw \"width 1920 android no roll"},
     {"scene", "expect scene \"second\"", 1, 2, "expect scene \"second\"", "saw \"home\""},

@@ -296,6 +296,9 @@ class Player {
     } else if (what == "playing") {
       Need(w, 3);
       if (!runtime_.IsClipPlaying(w[2])) Fail("playing " + w[2], "it is not sounding");
+    } else if (what == "silent") {
+      Need(w, 3);
+      if (runtime_.IsClipPlaying(w[2])) Fail("silent " + w[2], "it is sounding");
     } else if (what == "log") {
       // `expect log "LINE"` or `expect log containing "TEXT"` (for lines naming a file's path).
       const bool part = w.size() == 4 && w[2] == "containing";

@@ -7,7 +7,7 @@
 //   expect shown|hidden|active|gone PATH   expect count TAG N   expect sprite PATH NAME
 //   expect image PATH on|off   expect interactable PATH yes|no   expect anim PATH PARAM true|false
 //   expect scene "NAME"   expect volume 0|1   expect played|not played CLIP
-//   expect playing CLIP   expect log "LINE"   expect log containing "TEXT"
+//   expect playing|silent CLIP   expect log "LINE"   expect log containing "TEXT"
 //   expect quit   expect running
 // Paths are object names from the scene root joined by '/', quoted when they hold spaces.
 #pragma once

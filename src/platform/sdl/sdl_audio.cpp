@@ -108,7 +108,12 @@ class Mixer : public WindowAudio {
   }
 
   void Stop(uint64_t source) override {
-    if (const int channel = ChannelOf(source); channel >= 0) Mix_HaltChannel(channel);
+    const int channel = ChannelOf(source);
+    if (channel < 0) return;
+    // A few milliseconds of fade: cut mid-wave, a sound ends in a click of its own. The source
+    // lets go of the channel at once, so it counts as silent from now on.
+    Mix_FadeOutChannel(channel, kStopFadeMs);
+    owners_[static_cast<size_t>(channel)] = 0;
   }
 
   void StopAt(uint64_t source, double t) override {
@@ -148,6 +153,7 @@ class Mixer : public WindowAudio {
 
  private:
   static constexpr int kChannels = 32;
+  static constexpr int kStopFadeMs = 20;
 
   // The channel a source last played on, while it still belongs to that source: a finished
   // channel may since have been handed to another sound.
