@@ -20,12 +20,9 @@ namespace {
 
 constexpr double kToneSeconds = 0.15;
 
-// A short tone written by hand, so the test needs no game sounds.
-std::filesystem::path WriteTone() {
-  // One file per process: CTest runs these tests side by side, and a tone half rewritten by
-  // another would not load.
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("littlehouse_window_test_tone_" + std::to_string(getpid()) + ".wav");
+// A short tone written by hand into `dir`, so the test needs no game sounds.
+std::filesystem::path WriteTone(const std::filesystem::path& dir) {
+  const auto path = dir / "tone.wav";
   const uint32_t rate = 44100, frames = uint32_t(rate * kToneSeconds), bytes = frames * 4;
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -50,13 +47,14 @@ std::filesystem::path WriteTone() {
   return path;
 }
 
-bool WaitUntil(const std::function<bool()>& done, double seconds) {
-  const Uint64 end = SDL_GetTicks64() + Uint64(seconds * 1000);
-  while (!done()) {
-    if (SDL_GetTicks64() > end) return false;
-    SDL_Delay(5);
-  }
-  return true;
+// Waits for what the test needs to have happened, however long the machine takes; CTest's
+// timeout is the only bound.
+void WaitFor(const std::function<bool()>& done) {
+  while (!done()) SDL_Delay(1);
+}
+// Until both devices' clock (SDL's tick count) has gone `seconds` past `from`.
+void WaitForTicks(Uint64 from, double seconds) {
+  WaitFor([&] { return SDL_GetTicks64() >= from + Uint64(seconds * 1000); });
 }
 
 class WindowAudio : public testing::TestWithParam<bool> {
@@ -64,14 +62,19 @@ class WindowAudio : public testing::TestWithParam<bool> {
   bool mixer() const { return GetParam(); }
 
   void SetUp() override {
-    clip_ = {"tone", WriteTone(), kToneSeconds};
+    // One folder per process: CTest runs these tests side by side, and a tone half rewritten by
+    // another would not load. Removed with everything in it after each test.
+    dir_ = std::filesystem::temp_directory_path() /
+           ("littlehouse-window-audio-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    clip_ = {"tone", WriteTone(dir_), kToneSeconds};
     if (mixer()) {
       SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
       ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
       audio_ = engine::OpenAudio();
       if (!Mix_QuerySpec(nullptr, nullptr, nullptr)) GTEST_SKIP() << "no dummy sound driver";
       // SDL_mixer stamps a pause with SDL's tick count, and a stamp of 0 reads as not paused.
-      SDL_Delay(2);
+      WaitFor([] { return SDL_GetTicks64() > 0; });
     } else {
       SDL_Init(0);  // the silent device's clock reads SDL's timer
       audio_ = engine::SilentAudio();
@@ -80,8 +83,10 @@ class WindowAudio : public testing::TestWithParam<bool> {
   void TearDown() override {
     audio_.reset();
     SDL_Quit();
+    std::filesystem::remove_all(dir_);
   }
 
+  std::filesystem::path dir_;
   engine::Clip clip_;
   std::unique_ptr<engine::WindowAudio> audio_;
 };
@@ -89,7 +94,7 @@ class WindowAudio : public testing::TestWithParam<bool> {
 TEST_P(WindowAudio, ASoundThatEndedIsNotPlayingWhenItsChannelPlaysAnother) {
   audio_->Play(1, clip_, false, 1);
   EXPECT_TRUE(audio_->IsPlaying(1));
-  ASSERT_TRUE(WaitUntil([&] { return !audio_->IsPlaying(1); }, 3));
+  WaitFor([&] { return !audio_->IsPlaying(1); });
   audio_->Play(2, clip_, true, 1);  // the freed channel goes to the next sound
   EXPECT_TRUE(audio_->IsPlaying(2));
   EXPECT_FALSE(audio_->IsPlaying(1));
@@ -104,7 +109,7 @@ TEST_P(WindowAudio, AScheduledStopEndsALoopAtThatClockTime) {
   const double stopAt = audio_->Clock() + 0.3;
   audio_->StopAt(1, stopAt);
   EXPECT_TRUE(audio_->IsPlaying(1));
-  ASSERT_TRUE(WaitUntil([&] { return !audio_->IsPlaying(1); }, 3));
+  WaitFor([&] { return !audio_->IsPlaying(1); });
   EXPECT_GE(audio_->Clock(), stopAt - 0.01);
 }
 
@@ -112,11 +117,11 @@ TEST_P(WindowAudio, WhilePausedTheClockStandsAndSoundsWait) {
   audio_->Play(1, clip_, false, 1);
   audio_->SetPaused(true);
   const double clock = audio_->Clock();
-  SDL_Delay(Uint32(kToneSeconds * 1000 * 2));
+  WaitForTicks(SDL_GetTicks64(), kToneSeconds * 2);  // long enough for the tone to have ended
   EXPECT_EQ(audio_->Clock(), clock);
   EXPECT_TRUE(audio_->IsPlaying(1));  // resumes where it was, not over
   audio_->SetPaused(false);
-  EXPECT_TRUE(WaitUntil([&] { return !audio_->IsPlaying(1); }, 3));
+  WaitFor([&] { return !audio_->IsPlaying(1); });
   EXPECT_GT(audio_->Clock(), clock);
 }
 
