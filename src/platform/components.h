@@ -29,6 +29,11 @@ struct Image {
   bool copiesCatchPointer = false;  // duplicates catch nothing unless the scene data says so
   Color tint;
   bool preload = false;  // decoded while hidden, so that showing it costs no frame
+  // Drawn only while another object shows its image (or, with a parameter, while that object's
+  // animator has it true): a tick beside a thing that is done. Drawing only; scripts never see it.
+  bool conditional = false;
+  ObjRef shownWhile{};
+  std::string shownWhileParam{};
 };
 
 // A line of text drawn with the game's font (a note for the parent on the instructions panels).

@@ -68,6 +68,7 @@ class SceneBuilder {
     for (const YAML::Node& n : objects) BuildObject(scope, n, root);
     for (PendingScript& p : scripts_) Wire(p);
     for (PendingTap& t : taps_) BindTap(t);
+    for (PendingShownWhile& w : shownWhiles_) BindShownWhile(w);
     for (PendingWatch& w : watches_)
       if (SceneObject* o = w.object.get())
         o->motion->clips[w.clip].watch =
@@ -110,6 +111,12 @@ class SceneBuilder {
   struct PendingTap {
     ObjRef object;
     std::string path;
+    YAML::Node node;
+    const SceneFiles::Document* doc;
+    std::map<std::string, std::string> params;
+  };
+  struct PendingShownWhile {
+    ObjRef object;
     YAML::Node node;
     const SceneFiles::Document* doc;
     std::map<std::string, std::string> params;
@@ -389,6 +396,8 @@ class SceneBuilder {
         o.image->tint = ReadColor(kv.second, s, path);
       else if (k == "preload")
         o.image->preload = As<bool>(kv.second, s, path, "true or false");
+      else if (k == "shownWhile")
+        shownWhiles_.push_back({o.ref(), kv.second, s.doc, s.params});
       else
         Fail(kv.first, path, "unknown image key '" + k + "'", s.doc);
     }
@@ -690,12 +699,32 @@ class SceneBuilder {
     t.object->button->onTap = std::move(b);
   }
 
+  // "Path" (drawn while that object shows its image) or "Path#param" (while its animator has
+  // that parameter true).
+  void BindShownWhile(PendingShownWhile& w) {
+    SceneObject& o = *w.object;
+    const std::string path = o.Path();
+    const std::string text = Str(w.node, Scope{w.doc, nullptr, w.params}, path);
+    const size_t hash = text.find('#');
+    const std::string target = text.substr(0, hash);
+    SceneObject* other = target == "self" ? &o : engine_.FindIn(*rootOf(w.object), target);
+    if (!other) Fail(w.node, path, "the path '" + target + "' names no object", w.doc);
+    o.image->conditional = true;
+    o.image->shownWhile = other->ref();
+    if (hash == std::string::npos) return;
+    o.image->shownWhileParam = text.substr(hash + 1);
+    if (!other->animator || !other->animator->HasParam(o.image->shownWhileParam))
+      Fail(w.node, path,
+           "'" + target + "' has no animator parameter '" + o.image->shownWhileParam + "'", w.doc);
+  }
+
   const SceneFiles& files_;
   Engine& engine_;
   const SceneFiles::Document& doc_;
   SceneObject* root_ = nullptr;
   std::vector<PendingScript> scripts_;
   std::vector<PendingTap> taps_;
+  std::vector<PendingShownWhile> shownWhiles_;
   std::vector<std::string> expanding_;  // templates whose objects are being built
   int objects_ = 0;
   std::vector<PendingWatch> watches_;

@@ -124,6 +124,16 @@ Script& SceneObject::AddScript(std::unique_ptr<Script> script) {
   return *scripts_.back();
 }
 
+bool SceneObject::DrawsImage() const {
+  if (!image || !image->enabled || !image->sprite) return false;
+  if (!image->conditional) return true;
+  const SceneObject* other = image->shownWhile.get();
+  if (!other) return false;
+  if (!image->shownWhileParam.empty())
+    return other->animator && other->animator->GetBool(image->shownWhileParam);
+  return other->activeInHierarchy() && other->image && other->image->enabled;
+}
+
 void SceneObject::SetNativeSize() {
   if (image && image->sprite)
     size = {static_cast<float>(image->sprite->width), static_cast<float>(image->sprite->height)};

@@ -80,6 +80,9 @@ class SceneObject {
     return nullptr;
   }
 
+  // Whether its image is drawn now: enabled, with a sprite, and its `shownWhile` holds.
+  bool DrawsImage() const;
+
   // Fits the object to its sprite's native size.
   void SetNativeSize();
 

@@ -16,12 +16,32 @@ engine::Rect TriggerRect(const engine::SceneObject& o) {
   return r;
 }
 
+struct Screen {
+  int w, h;
+};
+
 class LivingRoomLayoutTest : public LivingRoomTest,
-                             public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+                             public ::testing::WithParamInterface<std::tuple<const char*, Screen>> {
+};
+
+// 4:3, 16:10, 16:9, 19.5:9, 2.22:1 and 21:9: every shape either scene may be shown on.
+const Screen kScreens[] = {{1440, 1080}, {1728, 1080}, {1920, 1080},
+                           {2340, 1080}, {2400, 1080}, {2560, 1080}};
+
+// What the child must reach: every loose thing and every place something belongs.
+std::vector<std::string> ThingsToReach() {
+  std::vector<std::string> paths;
+  for (const Dragged& d : DraggedItems()) {
+    paths.push_back(kLoose + d.loose);
+    paths.push_back(kRoom + d.place);
+  }
+  paths.push_back(kPainting);
+  return paths;
+}
 
 TEST_P(LivingRoomLayoutTest, LooseThingsLieOnScreenAndOffEveryPlace) {
-  const auto [scene, width] = GetParam();
-  runtime.SetScreen(width, 1080);
+  const auto [scene, screen] = GetParam();
+  runtime.SetScreen(screen.w, screen.h);
   OpenRoom(scene);
   Frames(10);
   EXPECT_EQ(game::LivingRoomControls::itemsCount, 0);
@@ -33,7 +53,7 @@ TEST_P(LivingRoomLayoutTest, LooseThingsLieOnScreenAndOffEveryPlace) {
     EXPECT_GE(r.x, 0) << thing.loose;
     EXPECT_LE(r.x + r.w, eng().sceneWidth()) << thing.loose;
     EXPECT_GE(r.y, 0) << thing.loose;
-    EXPECT_LE(r.y + r.h, 1080) << thing.loose;
+    EXPECT_LE(r.y + r.h, eng().sceneHeight()) << thing.loose;
     EXPECT_GE(r.w, 150) << thing.loose << " is too small for a child's finger";
     for (const Dragged& place : DraggedItems())
       EXPECT_FALSE(r.Overlaps(TriggerRect(Obj(kRoom + place.place))))
@@ -41,16 +61,55 @@ TEST_P(LivingRoomLayoutTest, LooseThingsLieOnScreenAndOffEveryPlace) {
   }
 }
 
+// Neither the buttons nor the open tidy-up panel lie over anything the child tidies.
+TEST_P(LivingRoomLayoutTest, ButtonsAndTheOpenPanelCoverNothingToTidy) {
+  const auto [scene, screen] = GetParam();
+  runtime.SetScreen(screen.w, screen.h);
+  OpenRoom(scene);
+  Tap("LivingRoom/TidyPanel/Min");
+  ASSERT_TRUE(Obj("LivingRoom/TidyPanel/Max").activeInHierarchy());
+  for (const char* cover : {"LivingRoom/TidyPanel/Max", "LivingRoom/BackButton",
+                            "LivingRoom/MenuButton", "LivingRoom/VolumeButton"}) {
+    const engine::Rect c = Obj(cover).WorldRect();
+    EXPECT_GE(c.y, 0) << cover;
+    for (const std::string& thing : ThingsToReach())
+      EXPECT_FALSE(c.Overlaps(Obj(thing).WorldRect())) << cover << " covers " << thing;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ScenesAndScreens, LivingRoomLayoutTest,
                          ::testing::Combine(::testing::Values("Living Room Scene 1",
                                                               "Living Room Scene"),
-                                            ::testing::Values(1920, 2400)),
+                                            ::testing::ValuesIn(kScreens)),
                          [](const auto& info) {
                            const bool narrow =
                                std::string(std::get<0>(info.param)) == "Living Room Scene 1";
+                           const Screen s = std::get<1>(info.param);
                            return std::string(narrow ? "Narrow" : "Wide") + "Scene_" +
-                                  std::to_string(std::get<1>(info.param));
+                                  std::to_string(s.w) + "x" + std::to_string(s.h);
                          });
+
+// The open panel lists the eight things; each one's tick shows once it is tidied, and only then.
+TEST_F(LivingRoomTest, ThePanelTicksEachThingAsItIsTidied) {
+  OpenRoom();
+  const std::string list = "LivingRoom/TidyPanel/Max/";
+  auto ticked = [&] {
+    std::vector<std::string> on;
+    for (const char* thing :
+         {"Books", "Cushion", "Lamp", "Mug", "Pens", "Plant", "Trash", "Painting"})
+      if (Obj(list + thing + "/Tick").DrawsImage()) on.emplace_back(thing);
+    return on;
+  };
+  Tap("LivingRoom/TidyPanel/Min");
+  EXPECT_EQ(ticked(), std::vector<std::string>{});
+  Tidy(DraggedItems()[0]);  // the books
+  Tidy(DraggedItems()[5]);  // the plant
+  EXPECT_EQ(ticked(), (std::vector<std::string>{"Books", "Plant"}));
+  Tap(kPainting);
+  EXPECT_EQ(ticked(), (std::vector<std::string>{"Books", "Plant", "Painting"}));
+  TidyAllDragged();
+  EXPECT_EQ(ticked().size(), 8u);
+}
 
 }  // namespace
 }  // namespace living_room_test

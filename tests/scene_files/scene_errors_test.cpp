@@ -361,6 +361,21 @@ objects:
 )",
      7, "Box", "names no object", false},
 
+    {"a tick shown while nothing", R"(scene: broken
+objects:
+  - name: Tick
+    image: {sprite: cup, shownWhile: Nowhere}
+)",
+     4, "Tick", "'Nowhere' names no object", false},
+
+    {"a tick shown while a parameter nobody has", R"(scene: broken
+objects:
+  - name: Box
+  - name: Tick
+    image: {sprite: cup, shownWhile: "Box#done"}
+)",
+     5, "Tick", "'Box' has no animator parameter 'done'", false},
+
     {"a burst without pictures", R"(scene: broken
 objects:
   - name: Box

@@ -114,7 +114,7 @@ uint64_t SceneRenderer::Collect(const Engine& engine, const Letterbox& box) {
 // Tree order is drawing order; a hidden object hides its whole subtree, so it is not entered.
 void SceneRenderer::Visit(const SceneObject& o, const Letterbox& box) {
   if (!o.activeSelf() || o.destroyed()) return;
-  const bool drawsImage = o.image && o.image->enabled && o.image->sprite;
+  const bool drawsImage = o.DrawsImage();
   const bool drawsText = o.text && !o.text->text.empty();
   if (drawsImage || drawsText) {
     Rect rect = o.WorldRect();
