@@ -76,6 +76,7 @@ struct Moment {
   const char* name;
   const char* scene;
   std::function<void(Session&)> setUp;
+  int iterations = 0;  // frames measured when the moment lasts only so long; 0: as many as needed
 };
 
 void Press(Session& s, const std::string& path) {
@@ -105,6 +106,21 @@ const std::vector<Moment>& Moments() {
          Press(s, "Kitchen/CakeScreen/Eggs");
          MoveTo(s, 700, 300);
        }},
+      // The cake's celebration: clapping hands, confetti raining and bursting (4 s of frames).
+      {"cake_celebration", "Kitchen Scene",
+       [](Session& s) {
+         s.Tap("Kitchen/KitchenScreen/CakeEntry");
+         for (const char* thing : {"Eggs", "Milk", "Butter", "Salt", "Sugar", "Flour"}) {
+           Press(s, std::string("Kitchen/CakeScreen/") + thing);
+           const engine::Rect bowl = s.Find("Kitchen/CakeScreen/Bowl")->WorldRect();
+           MoveTo(s, bowl.x + bowl.w / 2, bowl.y + bowl.h / 2);
+           s.runtime.Release(bowl.x + bowl.w / 2, bowl.y + bowl.h / 2);
+           s.Frames(10);
+         }
+         while (!s.Find("Kitchen/CakeScreen/Clap")->activeInHierarchy()) s.Frames(1);
+         s.Frames(10);
+       },
+       240},
       // Every loose thing still lying about, the panel blinking.
       {"living_room_all_items", "Living Room Scene 1", [](Session& s) { s.Frames(60 * 6); }},
       // The closet hunt with the popup up and, after a find, the clap overlay.
@@ -135,13 +151,16 @@ void Frame(benchmark::State& state, const Moment& m) {
   // Each iteration is one frame; the held pointer keeps a drag going throughout.
   const uint64_t before = bench::Allocations();
   int64_t frames = 0;
+  int64_t moving = 0;  // frames in which something drawn moved (confetti, clips)
   for (auto _ : state) {
     s.runtime.Frames(*s.engine, 1);
     ++frames;
+    moving += s.engine->motion().moving() ? 1 : 0;
   }
   state.counters["allocs/frame"] =
       static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
   state.counters["objects"] = static_cast<double>(s.engine->objectCount());
+  state.counters["moving"] = static_cast<double>(moving) / static_cast<double>(frames);
 }
 
 void LoadScene(benchmark::State& state, const std::string& scene) {
@@ -227,9 +246,11 @@ void DuplicateDestroy(benchmark::State& state) {
 }
 
 const bool registered = [] {
-  for (const Moment& m : Moments())
-    benchmark::RegisterBenchmark((std::string("Frame/") + m.name).c_str(),
-                                 [&m](benchmark::State& st) { Frame(st, m); });
+  for (const Moment& m : Moments()) {
+    auto* b = benchmark::RegisterBenchmark((std::string("Frame/") + m.name).c_str(),
+                                           [&m](benchmark::State& st) { Frame(st, m); });
+    if (m.iterations > 0) b->Iterations(m.iterations);
+  }
   for (const std::string& scene : Game().scenes->sceneNames())
     benchmark::RegisterBenchmark(("LoadScene/" + scene).c_str(), [scene](benchmark::State& st) {
       LoadScene(st, scene);
