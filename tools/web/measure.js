@@ -1,0 +1,137 @@
+// The web build's figures beside the smallest SDL2 program that draws one PNG (same libraries,
+// same flags), in headless Debian Chromium, both served with their .br copies:
+//   total transfer (brotli), what arrives before the hub, to the hub on DevTools' "Fast 3G"
+//   profile (cold), the first frame and the hub locally (cold), and the longest main-thread task
+//   and frame gap while a room opens.
+//   node tools/web/measure.js SITE_DIR MINIMAL_DIR      (tools/web/measure.sh builds both)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+const { serve, LAUNCH } = require('../../web/test/harness');
+
+const [SITE, MINIMAL] = process.argv.slice(2).map((d) => path.resolve(d));
+const VIEWPORT = { width: 1280, height: 800 };
+// Chromium DevTools' "Fast 3G": 1.6 Mbit/s down, 750 kbit/s up, each at 90%, 562.5 ms latency.
+const FAST_3G = {
+  offline: false, latency: 562.5, downloadThroughput: 1.6e6 / 8 * 0.9, uploadThroughput: 750e3 / 8 * 0.9,
+};
+const HUB = 'House Scene2';
+
+// What a full visit downloads: each file's .br copy where there is one.
+function brotliTotal(dir) {
+  let total = 0;
+  for (const f of fs.readdirSync(dir)) {
+    if (/\.(br|gz)$/.test(f)) continue;
+    const br = path.join(dir, f + '.br');
+    total += fs.statSync(fs.existsSync(br) ? br : path.join(dir, f)).size;
+  }
+  return total;
+}
+
+// Loads url in a fresh context and waits until ready(page) holds; the bytes that arrived by then
+// (as sent, compressed) and the milliseconds since navigation.
+async function load(browser, url, ready, network) {
+  const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  if (network) await cdp.send('Network.emulateNetworkConditions', network);
+  const urls = new Map(), sizes = new Map();
+  cdp.on('Network.requestWillBeSent', (e) => urls.set(e.requestId, e.request.url));
+  cdp.on('Network.loadingFinished', (e) => sizes.set(urls.get(e.requestId), e.encodedDataLength));
+  const start = Date.now();
+  await page.goto(url, { waitUntil: 'commit' });
+  await page.waitForFunction(ready, null, { timeout: 120000, polling: 10 });
+  const ms = Date.now() - start;
+  // What the page needs before it can start: itself and, for the game, its first files (the
+  // rooms' files download meanwhile, in the background).
+  const first = await page.evaluate(() => window.littleHouse ? littleHouse.files.first.map((f) => f.name) : null);
+  let bytes = 0;
+  for (const [u, n] of sizes) {
+    const name = new URL(u).pathname.slice(1);
+    if (!first || name === '' || first.includes(name)) bytes += n;
+  }
+  return { context, page, ms, bytes };
+}
+
+const gameAt = (scene) => new Function(`return window.Module && Module.calledRun &&
+  JSON.parse(Module.ccall('lh_scene', 'string', [], [])).scene === ${JSON.stringify(scene)}`);
+const minimalDrawn = () => !!window.firstFrame;
+
+async function tapObject(page, p) {
+  const o = await page.waitForFunction((q) => {
+    const o = JSON.parse(Module.ccall('lh_object', 'string', ['string'], [q]));
+    return o.shown && o;
+  }, p, { timeout: 20000 }).then((h) => h.jsonValue());
+  await page.touchscreen.tap(o.page.x + o.page.w / 2, o.page.y + o.page.h / 2);
+}
+
+// The longest main-thread task (over 50 ms: the browser's long-task report) and the longest gap
+// between animation frames from tapping the kitchen's window until the kitchen has settled.
+async function roomChange(page) {
+  await tapObject(page, 'Hub/MainMenu/Panel/FirstButton');
+  await page.waitForTimeout(1000);
+  await page.evaluate(() => {
+    window.measured = { longest: 0, gap: 0 };
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) measured.longest = Math.max(measured.longest, e.duration);
+    }).observe({ entryTypes: ['longtask'] });
+    let last = performance.now();
+    (function frame(now) {
+      measured.gap = Math.max(measured.gap, now - last);
+      last = now;
+      requestAnimationFrame(frame);
+    })(last);
+  });
+  await tapObject(page, 'Hub/KitchenButton');
+  await page.waitForFunction(gameAt('Kitchen Scene'), null, { timeout: 20000 });
+  await page.waitForTimeout(2000);
+  return page.evaluate(() => measured);
+}
+
+async function main() {
+  const site = await serve(SITE), minimal = await serve(MINIMAL);
+  const siteUrl = `http://127.0.0.1:${site.address().port}/`;
+  const minimalUrl = `http://127.0.0.1:${minimal.address().port}/`;
+  const browser = await chromium.launch(LAUNCH);
+  const rows = [];
+  const row = (what, game, yardstick, goal) => rows.push({ what, game, yardstick, goal });
+  const kb = (n) => `${Math.round(n / 1024)} KB`;
+  try {
+    row('total transfer, brotli (every file)', kb(brotliTotal(SITE)), kb(brotliTotal(MINIMAL)), '<= 1536 KB');
+
+    const small = await load(browser, minimalUrl, minimalDrawn);
+    const smallFrame = await small.page.evaluate(() => window.firstFrame);
+    await small.context.close();
+    const local = await load(browser, siteUrl, gameAt(HUB));
+    const firstFrame = await local.page.evaluate(() => littleHouse.firstFrame);
+    row('first payload: the page and what the hub needs (brotli)', kb(local.bytes), kb(small.bytes), '<= 800 KB');
+    const change = await roomChange(local.page);
+    await local.context.close();
+    row('first frame, local, cold (ms after navigation)', Math.round(firstFrame), Math.round(smallFrame), '');
+    row('hub shown, local, cold (ms)', local.ms, small.ms, '<= 300 ms');
+
+    const slow = await load(browser, siteUrl, gameAt(HUB), FAST_3G);
+    await slow.context.close();
+    const slowSmall = await load(browser, minimalUrl, minimalDrawn, FAST_3G);
+    await slowSmall.context.close();
+    row('hub shown on Fast 3G, cold (s)', (slow.ms / 1000).toFixed(1), (slowSmall.ms / 1000).toFixed(1), '<= 8 s');
+    row('room change: longest task over 50 ms (ms)', Math.round(change.longest) || 'none', '', 'none');
+    row('room change: longest frame gap (ms)', Math.round(change.gap), '', '<= 50 ms');
+  } finally {
+    await browser.close();
+    site.close();
+    minimal.close();
+  }
+  const w = [58, 10, 10, 10];
+  const line = (c) => c.map((v, i) => String(v).padEnd(w[i])).join(' ');
+  console.log(line(['', 'game', 'minimal', 'goal']));
+  for (const r of rows) console.log(line([r.what, r.game, r.yardstick, r.goal]));
+}
+
+main().catch((e) => {
+  console.error(e && e.stack || e);
+  process.exit(1);
+});
