@@ -2,6 +2,7 @@
 //   littlehouse                       play in a window
 //   littlehouse --fullscreen          the same, full screen
 //   littlehouse --kiosk               full screen with no exit anywhere (Escape opens the menu)
+//   littlehouse --data DIR            keep the progress in DIR (and read it from there)
 //   littlehouse --play FILE [--trace] scripted play on the headless runtime (exit 0: all held)
 //   littlehouse --screenshot F.png --frames N   draw N frames, write a PNG, quit
 //   littlehouse --scene "Kitchen Scene"        start at another scene than the launch scene
@@ -10,13 +11,16 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "game/game.h"
 #include "platform/game_data.h"
 #include "platform/play/play.h"
+#include "platform/progress.h"
 #include "shell/hold_gate.h"
 #ifdef LITTLEHOUSE_WINDOW
+#include "platform/sdl/user_data.h"
 #include "platform/sdl/window.h"
 #endif
 #ifdef __EMSCRIPTEN__
@@ -31,7 +35,8 @@ int Usage() {
                "                   [--tap PATH]...]\n"
                "       littlehouse --play FILE [--trace]\n"
                "       littlehouse --headless --autoplay [--trace]\n"
-               "       (--assets DIR, --sounds DIR and --pictures DIR point at other game\n"
+               "       (--data DIR keeps the progress there instead of the user's folder;\n"
+               "       --assets DIR, --sounds DIR and --pictures DIR point at other game\n"
                "       data; --pictures \"\" rasterizes every SVG at run time)\n";
   return 2;
 }
@@ -46,6 +51,7 @@ int main(int argc, char** argv) {
   data.picturesDir = LITTLEHOUSE_PICTURES_DIR;
 #endif
   std::string playFile;
+  std::optional<std::string> dataDir;
   bool headless = false, autoplay = false, picturesGiven = false;
   engine::PlayOptions play;
 #ifdef LITTLEHOUSE_WINDOW
@@ -70,6 +76,8 @@ int main(int argc, char** argv) {
       autoplay = true;
     else if (a == "--kiosk")
       game::HoldGate::kiosk = true;
+    else if (a == "--data")
+      dataDir = value();
     else if (a == "--assets")
       data.assetsDir = value();
     else if (a == "--sounds")
@@ -105,6 +113,12 @@ int main(int argc, char** argv) {
     std::cerr << "littlehouse: " << error << "\n";
     return 2;
   }
+  // Progress is kept in memory only unless asked for, or unless a child is really playing in the
+  // window: tests, screenshots and the autoplay neither read nor change the child's record.
+  engine::Progress progress;
+  const auto log = [](std::string_view line) { std::cerr << "littlehouse: " << line << "\n"; };
+  if (dataDir) progress.Keep(*dataDir, log);
+  play.progress = &progress;
   // The whole game as a child would play it: one scripted-play file shipped with the game.
   if (autoplay && headless) playFile = (data.assetsDir / "autoplay.play").string();
   if (!playFile.empty())
@@ -114,6 +128,8 @@ int main(int argc, char** argv) {
 #endif
 #ifdef LITTLEHOUSE_WINDOW
   window.autoplay = autoplay;
+  window.progress = &progress;
+  if (!dataDir && !autoplay && window.screenshot.empty()) engine::KeepUserProgress(progress, log);
   // A kiosk is the whole screen: no exit, and no desktop around it to leave by.
   window.fullscreen = window.fullscreen || game::HoldGate::kiosk;
   return engine::RunWindow(data, window);

@@ -14,6 +14,7 @@
 #include "platform/components.h"
 #include "platform/handle.h"
 #include "platform/platform.h"
+#include "platform/progress.h"
 #include "platform/random.h"
 #include "platform/scene_object.h"
 #include "platform/script.h"
@@ -124,6 +125,10 @@ class Engine {
   ObjectTable& objects() { return objects_; }
   const ObjectTable& objects() const { return objects_; }
   void Log(std::string_view line);
+  // What the child has ever achieved; the front end keeps it across launches (memory only unless
+  // it passes one that keeps a file).
+  Progress& progress() const { return *progress_; }
+  void SetProgress(Progress* progress) { progress_ = progress ? progress : &ownProgress_; }
   void SetObserver(EngineObserver* observer) { observer_ = observer; }
   // Null while a scene is being built: building is not something a person sees.
   EngineObserver* observer() const { return building_ ? nullptr : observer_; }
@@ -179,6 +184,8 @@ class Engine {
   const AssetCatalog& assets_;
   SceneSource& scenes_;
   EngineObserver* observer_ = nullptr;
+  Progress ownProgress_;
+  Progress* progress_ = &ownProgress_;
   ObjectTable objects_;
   Random random_;
 

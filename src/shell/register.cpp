@@ -2,6 +2,7 @@
 #include "shell/hold_gate.h"
 #include "shell/house_controls.h"
 #include "shell/sound_script.h"
+#include "shell/stickers.h"
 
 namespace game {
 
@@ -10,6 +11,8 @@ void RegisterShellScripts(engine::ScriptRegistry& r) {
   r.Add<Control>("Control");
   r.Add<HouseControls>("HouseControls");
   r.Add<HoldGate>("HoldGate");
+  r.Add<StickerWatch>("StickerWatch");
+  r.Add<StickerShelf>("StickerShelf");
 }
 
 void ResetShellStatics() {

@@ -22,6 +22,7 @@ void SceneMenu::Bind(engine::Binder& b) {
   b.Field("soundOnSprite", soundOnSprite);
   b.Field("soundOffSprite", soundOffSprite);
   b.Handler("OnClickMute", &SceneMenu::OnClickMute);
+  b.Handler("OnClickClearProgress", &SceneMenu::OnClickClearProgress);
 }
 
 void SceneMenu::Start() {
@@ -52,6 +53,11 @@ bool SceneMenu::VolumeButtonShowsSoundState() const {
 void SceneMenu::OnClickMute() {
   SoundScript::muted = !SoundScript::muted;
   ShowSoundState(SoundScript::muted);
+}
+
+void SceneMenu::OnClickClearProgress() {
+  Click();
+  engine().progress().Clear();
 }
 
 void SceneMenu::OpenInstructions(const engine::ObjRef& panel) {

@@ -22,8 +22,10 @@ class SceneMenu : public engine::Script {
 
   // The fields above, the click, the theme and OnClickMute; a controller's Bind calls this first.
   void Bind(engine::Binder& b) override;
-  // Tap handler shared by name by all controllers.
+  // Tap handlers shared by name by all controllers.
   void OnClickMute();
+  // Click, then forget every sticker (behind the parents' hold in the scene data).
+  void OnClickClearProgress();
   // The volume button shows what SoundScript::muted says (checked by the long-running tests).
   bool VolumeButtonShowsSoundState() const;
 

@@ -20,6 +20,7 @@ const PATHS = {
   hubScene: 'House Scene2',
   menuPlay: 'Hub/MainMenu/Panel/FirstButton',  // the menu the game opens with: play
   menuExit: 'Hub/MainMenu/Panel/ExitButton',
+  menuClear: 'Hub/MainMenu/Panel/ClearProgressButton',
   menu: 'Hub/MainMenu',
   kitchenButton: 'Hub/KitchenButton',
   kitchenScene: 'Kitchen Scene',
@@ -103,6 +104,7 @@ async function main() {
     await run(browser, url);
     await exitAndAgain(browser, url);
     await kiosk(browser, url);
+    await keptProgress(browser, url);
   } finally {
     await browser.close();
     server.close();
@@ -280,6 +282,14 @@ async function run(browser, url) {
   await context.close();
 }
 
+// The parents' gate: a press held past its two seconds.
+async function holdAt(page, x, y) {
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.waitForTimeout(2500);
+  await page.mouse.up();
+}
+
 // The object at `path` once the game runs and shows it (null when it never does).
 async function whenShown(page, call, path) {
   let o = null;
@@ -307,10 +317,7 @@ async function exitAndAgain(browser, url) {
   const running = JSON.parse(await call('lh_scene', 'string', [], []));
   check(running.running, 'quick taps on exit leave the game running', JSON.stringify(running));
   const reloaded = page.waitForNavigation({ timeout: 15000 }).then(() => true, () => false);
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  await page.waitForTimeout(2500);
-  await page.mouse.up();
+  await holdAt(page, x, y);
   check(await reloaded, 'a two-second hold on exit goes back to the start screen');
   const back = await page.waitForFunction(() => window.littleHouse && littleHouse.firstFrame,
     null, { timeout: 30000 }).catch(() => null);
@@ -330,6 +337,36 @@ async function kiosk(browser, url) {
   const exit = JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuExit]));
   check(menu && menu.shown && exit.found && !exit.activeSelf,
     '?kiosk opens the menu without its exit', JSON.stringify(exit));
+  await context.close();
+}
+
+// The progress lives in the browser's storage: a sticker there is on the hub after a reload, and
+// clearing it (past the parents' hold) is still cleared after the next one.
+async function keptProgress(browser, url) {
+  const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const call = (name, ret, types, args) =>
+    page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
+  const sticker = 'Hub/Shelf/cake/Sticker';
+  await page.goto(url);
+  await whenShown(page, call, PATHS.menu);
+  await page.evaluate(() => new Promise((done) => {
+    FS.writeFile('/littlehouse/progress.txt', 'little house progress 1\nsticker cake\nend 1\n');
+    FS.syncfs(false, done);
+  }));
+  await page.reload();
+  const shown = await whenShown(page, call, sticker);
+  if (!check(shown && shown.shown, 'a sticker kept in the browser is on the hub after a reload'))
+    return context.close();
+  const clear = JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuClear]));
+  const x = clear.page.x + clear.page.w / 2, y = clear.page.y + clear.page.h / 2;
+  await holdAt(page, x, y);
+  await page.waitForTimeout(500);
+  await page.reload();
+  await whenShown(page, call, PATHS.menu);
+  await page.waitForTimeout(500);
+  const after = JSON.parse(await call('lh_object', 'string', ['string'], [sticker]));
+  check(after.found && !after.shown, 'cleared progress stays cleared after a reload', JSON.stringify(after));
   await context.close();
 }
 

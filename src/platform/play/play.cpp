@@ -51,6 +51,7 @@ class Player {
       Need(w, 2);
       engine_ = std::make_unique<Engine>(runtime_, assets_, scenes_);
       engine_->SetObserver(&runtime_);
+      engine_->SetProgress(options_.progress ? options_.progress : &progress_);
       engine_->SetScriptCloner([this](std::string_view n) { return registry_.Create(n); });
       if (seed_) engine_->random().Seed(*seed_);
       std::string error;
@@ -330,6 +331,7 @@ class Player {
   const PlayOptions& options_;
   std::ostream& out_;
   HeadlessRuntime runtime_;
+  Progress progress_;
   std::unique_ptr<Engine> engine_;
   std::optional<uint64_t> seed_;
   size_t passStart_ = 0;

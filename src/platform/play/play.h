@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/progress.h"
 #include "platform/scene_files.h"
 #include "platform/scene_object.h"
 #include "platform/script_registry.h"
@@ -25,6 +26,9 @@ namespace engine {
 
 struct PlayOptions {
   bool trace = false;  // print every show/hide, sound, scene load, log line and quit
+  // The record every `start` opens with, so a second `start` is the game launched again; the
+  // player's own, in memory, when none is given.
+  Progress* progress = nullptr;
 };
 
 // 0 when every expectation holds; 1 at the first that fails (with file, line, what was expected

@@ -205,6 +205,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   updateView();
 
   Engine engine(device, data.assets, *data.scenes);
+  engine.SetProgress(options.progress);
   engine.SetScriptCloner([&](std::string_view n) { return data.registry.Create(n); });
   // Screenshots must come out the same every time; play must not.
   engine.random().Seed(

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/game_data.h"
+#include "platform/progress.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ struct WindowOptions {
   std::vector<std::string> taps;
   bool autoplay = false;
   std::string scene;  // open this scene instead of the launch scene (for a look at one room)
+  Progress* progress = nullptr;  // what the child has achieved; memory only when none
 };
 
 // Runs the game at its launch scene until the window closes; returns the process exit status.
