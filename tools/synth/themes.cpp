@@ -72,7 +72,7 @@ void playBar(Song& song, const Theme& theme, const Section& section, std::string
     // Held until the next bass note or the end of the bar.
     const std::size_t next = theme.bass.find_first_of("RFO", beat + 1);
     const double held = static_cast<double>(std::min(next, theme.bass.size()) - beat);
-    if (key >= 0) song.note(start + beat, key, 0.9 * held, roundBass, 0.5f);
+    if (key >= 0) song.note(start + beat, key, 0.9 * held, roundBass, 0.35f);
   }
   switch (section.backing) {
     case Backing::Pad:
