@@ -11,7 +11,7 @@ PACKAGES=(
   libyaml-cpp-dev libtinyxml2-dev libgtest-dev libbenchmark-dev libvorbis-dev
   fonts-noto-color-emoji fonts-dejavu-core
   xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 # The web build: emscripten, what unpacks Debian's source packages, what shrinks the pictures, the

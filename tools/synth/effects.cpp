@@ -26,8 +26,7 @@ Buffer boom() {
   mixInto(out, thud, 0);
   mixInto(out, noiseHit(noise, Biquad::bandPass(600.0, 0.8), 0.003, 0.06, 0.35, 2.2f), 0);
   mixInto(out, noiseHit(noise, Biquad::bandPass(2600.0, 1.5), 0.0005, 0.008, 0.05, 0.45f), 0);
-  mixInto(out,
-          struck(1245.0, 1.2, {{1.0, 0.3, 0.16}, {2.71, 0.15, 0.08}, {4.1, 0.06, 0.04}}, 1.0f),
+  mixInto(out, struck(1245.0, 1.2, {{1.0, 0.3, 0.16}, {2.71, 0.15, 0.08}, {4.1, 0.06, 0.04}}, 1.0f),
           samples(0.004));
   fadeOut(out, 0.4);
   return out;
