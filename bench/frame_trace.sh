@@ -71,7 +71,7 @@ play() {
   if [ "$path" = software ]; then
     set -- env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
   else
-    set -- env SDL_RENDER_DRIVER=opengl -u SDL_FRAMEBUFFER_ACCELERATION
+    set -- env -u SDL_FRAMEBUFFER_ACCELERATION SDL_RENDER_DRIVER=opengl
   fi
   local start
   start=$(date +%s.%N)

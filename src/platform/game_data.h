@@ -15,7 +15,7 @@ namespace engine {
 struct GameData {
   std::filesystem::path assetsDir;  // holds sprites/, scenes/, fonts/
   std::filesystem::path soundsDir;  // the synthesized clips
-  // SVG sprites pre-rendered to PNG by the build (tools/rasterize), one <sprite name>.png each;
+  // SVG sprites pre-rendered to PNG by the build (tools/rasterize) at three sizes each;
   // empty, missing or stale pictures make the window rasterize the SVG itself.
   std::filesystem::path picturesDir;
   AssetCatalog assets;

@@ -22,6 +22,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/png_rows.h"
 #include "platform/sdl/renderer.h"
 #include "rasterize/gradient_units.h"
 
@@ -278,7 +279,7 @@ TEST_F(RendererPictures, ANewSceneFreesTheTexturesNeitherItNorTheSceneBeforeDraw
 }
 
 // With a decode budget, a new scene's first frame gives the frame back until its pictures are
-// decoded, at least one a call, and then draws them all.
+// decoded, a few rows at least each call, and then draws them all.
 TEST_F(RendererPictures, WithADecodeBudgetANewSceneIsDecodedOverSeveralFrames) {
   std::vector<const Sprite*> sprites;
   for (int i = 0; i < 4; ++i) {
@@ -294,13 +295,14 @@ TEST_F(RendererPictures, WithADecodeBudgetANewSceneIsDecodedOverSeveralFrames) {
   const engine::Letterbox box = engine::Letterbox::Fit(
       engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
   int held = 0;
-  for (int frame = 0; frame < 8; ++frame) {
+  bool drawn = false;
+  for (int frame = 0; frame < 400 && !drawn; ++frame) {
     r.Collect(*engine_, box);
-    if (r.Draw(box)) break;
-    ++held;
+    drawn = r.Draw(box);
+    held += !drawn;
   }
-  EXPECT_GE(held, 1);
-  EXPECT_LE(held, 4);
+  EXPECT_TRUE(drawn);
+  EXPECT_GE(held, 4);
   SDL_RenderFlush(sdl_);
   for (int i = 0; i < 4; ++i) ExpectColour(Pixel(240 + 480 * i, 540), kRed);
 }
@@ -334,6 +336,15 @@ TEST_F(RendererPictures, AHiddenPreloadedPictureIsDecodedBeforeItShows) {
 }
 
 #ifdef LITTLEHOUSE_PICTURES_DIR
+// Rows of two RGBA32 pictures of the same size that differ.
+int DifferentRows(const SDL_Surface* a, const SDL_Surface* b) {
+  int n = 0;
+  for (int y = 0; y < a->h; ++y)
+    n += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                     static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
+  return n;
+}
+
 // What the build made: every SVG sprite's pictures at half, once and twice the SVG's size, the
 // design size with the pixels of the SVG as the rasterizer reads it (gradients mended).
 TEST(BuiltPictures, EverySvgSpriteHasItsPicturesWithItsPixels) {
@@ -367,12 +378,35 @@ TEST(BuiltPictures, EverySvgSpriteHasItsPicturesWithItsPixels) {
     SDL_FreeSurface(fromPng);
     ASSERT_EQ(a->w, b->w);
     ASSERT_EQ(a->h, b->h);
-    int differentRows = 0;
-    for (int y = 0; y < a->h; ++y)
-      differentRows +=
-          std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                      static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
-    EXPECT_EQ(differentRows, 0);
+    EXPECT_EQ(DifferentRows(a, b), 0);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// The window's own decoder, a few rows a call, gives SDL_image's pixels for every kind of PNG the
+// build writes (RGB, palette, RGBA).
+TEST(BuiltPictures, DecodedAFewRowsAtATimeTheyAreSdlImagesPixels) {
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(LITTLEHOUSE_PICTURES_DIR)) {
+    const fs::path png = entry.path();
+    if (png.extension() != ".png" || png.stem().string().find('@') != std::string::npos) continue;
+    SCOPED_TRACE(png.filename().string());
+    engine::PngRows rows(png.string());
+    int calls = 1;
+    while (!rows.Step(0)) ++calls;
+    SDL_Surface* a = rows.Take();
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* b = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    EXPECT_GE(calls, a->h / 16);
+    EXPECT_EQ(DifferentRows(a, b), 0);
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
     ++checked;

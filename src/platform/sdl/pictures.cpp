@@ -26,22 +26,36 @@ bool PictureFiles::HasPictures(const Sprite& s) const {
   return true;
 }
 
+PictureFiles::Pick PictureFiles::PictureFor(const Sprite& sprite, int w, int h) const {
+  const PictureScale* pick = &kPictureScales[std::size(kPictureScales) - 1];
+  for (const PictureScale& s : kPictureScales)
+    if (ScaledSize(sprite.width, s.factor) >= w && ScaledSize(sprite.height, s.factor) >= h) {
+      pick = &s;
+      break;
+    }
+  return {(dir_ / PictureFile(sprite.name, *pick)).string(), ScaledSize(sprite.width, pick->factor),
+          ScaledSize(sprite.height, pick->factor)};
+}
+
+std::unique_ptr<PictureLoad> PictureFiles::Start(const Sprite& sprite, int w, int h) const {
+  const Pick pick = PictureFor(sprite, w, h);
+  return std::make_unique<PictureLoad>(sprite, pick.file, pick.w, pick.h, w, h);
+}
+
+SDL_Surface* PictureLoad::Take() {
+  SDL_Surface* s = rows_.Take();
+  if (s && s->w == pw_ && s->h == ph_) return ShrunkTo(s, std::min(w_, pw_), std::min(h_, ph_));
+  SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", file_.c_str(),
+          sprite_->name.c_str());
+  SDL_FreeSurface(s);
+  return nullptr;
+}
+
 SDL_Surface* PictureFiles::LoadSvg(const Sprite& sprite, int w, int h, bool& pictures) const {
   if (pictures) {
-    const PictureScale* pick = &kPictureScales[std::size(kPictureScales) - 1];
-    for (const PictureScale& s : kPictureScales)
-      if (ScaledSize(sprite.width, s.factor) >= w && ScaledSize(sprite.height, s.factor) >= h) {
-        pick = &s;
-        break;
-      }
-    const int pw = ScaledSize(sprite.width, pick->factor),
-              ph = ScaledSize(sprite.height, pick->factor);
-    const std::string file = (dir_ / PictureFile(sprite.name, *pick)).string();
-    SDL_Surface* s = LoadPngFile(file);
-    if (s && s->w == pw && s->h == ph) return ShrunkTo(s, std::min(w, pw), std::min(h, ph));
-    SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", file.c_str(),
-            sprite.name.c_str());
-    SDL_FreeSurface(s);
+    const std::unique_ptr<PictureLoad> load = Start(sprite, w, h);
+    load->Step(~Uint64{0});
+    if (SDL_Surface* s = load->Take()) return s;
     pictures = false;
   }
   SDL_RWops* rw = SDL_RWFromFile(sprite.file.string().c_str(), "rb");

@@ -6,11 +6,35 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/sdl/png_rows.h"
 
 namespace engine {
+
+// One of the build's pictures of an SVG sprite being decoded, a few rows at a time.
+class PictureLoad {
+ public:
+  PictureLoad(const Sprite& sprite, const std::string& file, int pictureW, int pictureH, int w,
+              int h)
+      : sprite_(&sprite), file_(file), rows_(file), pw_(pictureW), ph_(pictureH), w_(w), h_(h) {}
+  bool Is(const Sprite& sprite, int w, int h) const {
+    return sprite_ == &sprite && w_ == w && h_ == h;
+  }
+  // True when done: see PngRows::Step.
+  bool Step(Uint64 until) { return rows_.Step(until); }
+  // At the size asked (or the picture's, if smaller); null, with a message, when the file does
+  // not fit the sprite.
+  SDL_Surface* Take();
+
+ private:
+  const Sprite* sprite_;
+  std::string file_;
+  PngRows rows_;
+  int pw_, ph_, w_, h_;
+};
 
 class PictureFiles {
  public:
@@ -21,8 +45,16 @@ class PictureFiles {
   // The SVG sprite at `w` x `h` pixels, or less when even the largest picture is smaller (the
   // renderer enlarges it). `pictures`: from the build's PNGs; cleared when they do not fit.
   SDL_Surface* LoadSvg(const Sprite& sprite, int w, int h, bool& pictures) const;
+  // The same from the build's pictures, to be decoded over several calls.
+  std::unique_ptr<PictureLoad> Start(const Sprite& sprite, int w, int h) const;
 
  private:
+  struct Pick {
+    std::string file;
+    int w, h;
+  };
+  Pick PictureFor(const Sprite& sprite, int w, int h) const;
+
   std::filesystem::path dir_;
 };
 

@@ -134,19 +134,22 @@ bool SceneRenderer::Draw(const Letterbox& box) {
   ++frame_;
   const Rect area = box.SceneArea();
   bigArea_ = kBigShare * area.w * area.h;
-  if (sceneChanged_ && decodeBudget_ > 0) {
-    // A new scene's pictures are decoded over as many frames as they take, the screen keeping
-    // what it shows meanwhile (the loading picture), so no single frame stalls.
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const double budget = decodeBudget_ * double(SDL_GetPerformanceFrequency());
-    bool decoded = false;
+  if (decodeBudget_ > 0) {
+    // A new scene's pictures, and big ones a scene shows anew, are decoded over as many frames
+    // as they take, the screen keeping what it shows meanwhile (a loading picture), so that no
+    // single frame stalls.
+    const Uint64 until =
+        SDL_GetPerformanceCounter() + Uint64(decodeBudget_ * double(SDL_GetPerformanceFrequency()));
     for (const Item& item : items_) {
-      if (!item.sprite || SpriteTexture(*item.sprite, item.rect, false)) continue;
-      if (const auto it = sprites_.find(item.sprite); it != sprites_.end() && it->second.failed)
+      if (!item.sprite || (!sceneChanged_ && item.rect.w * item.rect.h < bigArea_) ||
+          SpriteTexture(*item.sprite, item.rect, kLookOnly))
         continue;
-      if (decoded && double(SDL_GetPerformanceCounter() - start) > budget) return false;
-      SpriteTexture(*item.sprite, item.rect);
-      decoded = true;
+      // A picture changing size keeps drawing from the texture it has.
+      if (const auto it = sprites_.find(item.sprite);
+          it != sprites_.end() &&
+          (it->second.failed || (!sceneChanged_ && !it->second.sizes.empty())))
+        continue;
+      if (!SpriteTexture(*item.sprite, item.rect, until)) return false;
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -207,7 +210,7 @@ bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
   preloads_.clear();
   VisitPreloads(engine.root(), false, box);
   for (const Item& item : preloads_)
-    if (!SpriteTexture(*item.sprite, item.rect, false)) {
+    if (!SpriteTexture(*item.sprite, item.rect, kLookOnly)) {
       SpriteTexture(*item.sprite, item.rect);
       return true;
     }
@@ -223,7 +226,8 @@ void SceneRenderer::VisitPreloads(const SceneObject& o, bool hidden, const Lette
   for (const auto& c : o.children()) VisitPreloads(*c, hidden, box);
 }
 
-SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn, bool load) {
+SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until) {
+  const bool load = until != kLookOnly;
   auto [it, added] = sprites_.try_emplace(&sprite);
   SpriteTextures& t = it->second;
   if (added) {
@@ -264,7 +268,16 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       best = &s;
   if (!best) {
     if (!load) return nullptr;
-    SDL_Surface* surface = LoadSurface(sprite, t, w, h);
+    SDL_Surface* surface = nullptr;
+    if (t.pictures) {
+      // One of the build's pictures, maybe over several calls.
+      if (!pending_ || !pending_->Is(sprite, w, h)) pending_ = pictureFiles_.Start(sprite, w, h);
+      if (!pending_->Step(until)) return nullptr;
+      surface = pending_->Take();
+      pending_.reset();
+      t.pictures = surface != nullptr;
+    }
+    if (!surface) surface = LoadSurface(sprite, t, w, h);
     if (surface && !t.svg && sprite.emoji.empty()) t.flat = FlatColour(surface, t.flatColour);
     const int sw = surface ? surface->w : 0, sh = surface ? surface->h : 0;
     SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;

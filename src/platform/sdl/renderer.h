@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,8 +78,10 @@ class SceneRenderer {
 
   void Visit(const SceneObject& o, const Letterbox& box);
   void VisitPreloads(const SceneObject& o, bool hidden, const Letterbox& box);
-  // `load`: false only looks for a texture that draws it.
-  SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, bool load = true);
+  static constexpr Uint64 kLookOnly = 0, kToTheEnd = ~Uint64{0};
+  // A texture that draws the sprite at that size; null while it is decoded past `until` (a
+  // performance counter value), or if `until` is kLookOnly and there is none.
+  SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until = kToTheEnd);
   SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h);
   void DrawSprite(const Item& item, SDL_Texture* tex);
   // A burst's specks, drawn where the emitter lies in drawing order (renderer_motion.cpp).
@@ -101,6 +104,7 @@ class SceneRenderer {
   uint64_t sceneStart_ = 0, previousSceneStart_ = 0;  // first frames of this scene and the last
   std::vector<Item> items_;
   std::vector<Item> preloads_;
+  std::unique_ptr<PictureLoad> pending_;  // a picture decoded over several frames
   std::unordered_map<const Sprite*, SpriteTextures> sprites_;
   std::unordered_map<uint64_t, TextTexture> texts_;  // by object id
   std::unordered_map<int, TTF_Font*> fonts_;         // the text font, by pixel size

@@ -1,0 +1,40 @@
+// A PNG decoded a few rows at a time with libpng, so that a big picture's decoding can be spread
+// over several frames. Checksums are not verified: the files are the build's own, and checking
+// them costs a quarter of the decoding. The browser build decodes with SDL_image in one step.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+namespace engine {
+
+class PngRows {
+ public:
+  explicit PngRows(const std::string& file);
+  ~PngRows();
+  PngRows(const PngRows&) = delete;
+  PngRows& operator=(const PngRows&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Decodes rows until all are done or the performance counter passes `until`; true when done
+  // (or failed).
+  bool Step(Uint64 until);
+  // The picture as RGBA32 once Step returned true; null when the file could not be decoded.
+  SDL_Surface* Take();
+
+ private:
+  bool Open(const std::string& file);
+  bool Rows(Uint64 until);
+
+  std::FILE* file_ = nullptr;
+  void* png_ = nullptr;   // png_structp
+  void* info_ = nullptr;  // png_infop
+  SDL_Surface* surface_ = nullptr;
+  int width_ = 0, height_ = 0, passes_ = 1, row_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace engine
