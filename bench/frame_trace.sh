@@ -36,7 +36,7 @@ PIDS=()
 cleanup() {
   for p in "${PIDS[@]}" $(cat "$WORK/pids" 2>/dev/null); do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
-  if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$WORK"/*.trace "$KEEP"/ 2>/dev/null; fi
+  if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$WORK"/*.trace "$WORK"/*.log "$KEEP"/ 2>/dev/null; fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -96,33 +96,34 @@ play() {
   awk -v t="$ticks" -v k="$(getconf CLK_TCK)" -v s="$start" -v e="$(date +%s.%N)" \
     -v h="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")" \
     'BEGIN { printf "%.1f %.1f\n", 100 * t / k / (e - s), h / 1024 }' >"$WORK/$name.proc"
-  kill "$pid"
+  kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  kill "$x"
+  kill "$x" 2>/dev/null || true
   wait "$x" 2>/dev/null || true
 }
 
 # report NAME: the figures of one run.
 report() {
   local t=$WORK/$1.trace
+  local cpu hwm median
   read -r cpu hwm <"$WORK/$1.proc"
-  awk -v name="$1" -v cpu="$cpu" -v hwm="$hwm" '
+  median=$(awk '!/^#/ { print $2 }' "$t" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  awk -v name="$1" -v cpu="$cpu" -v hwm="$hwm" -v median="$median" '
     /^#/ { renderer = $3 " " $4; next }
     { n++; work[n] = $2; gap[n] = $3; scene[n] = $4 " " $5 " " $6 " " $7; sub(/ +$/, "", scene[n]) }
     END {
-      for (i = 1; i <= n; i++) sorted[i] = work[i]
-      asort(sorted)
       worst = 0
       for (i = 1; i <= n; i++) if (work[i] > worst) { worst = work[i]; at = scene[i] }
       printf "%s (%s): %d frames, median %.1f ms, worst %.1f ms (%s), CPU %s %%, peak RSS %s MB\n",
-             name, renderer, n, sorted[int((n + 1) / 2)], worst, at, cpu, hwm
+             name, renderer, n, median, worst, at, cpu, hwm
       # A switch: the frame before it (the loading picture) and the first 10 of the new scene.
+      # The gap to the frame before is mostly the loading picture held on purpose.
       worstSwitch = 0
       for (i = 2; i <= n; i++) if (scene[i] != scene[i - 1]) {
         w = work[i - 1]
-        for (j = i; j <= n && j < i + 10; j++) if (work[j] > w) w = work[j]
+        for (j = i; j <= n && j < i + 10 && scene[j] == scene[i]; j++) if (work[j] > w) w = work[j]
         if (w > worstSwitch) worstSwitch = w
-        printf "  %-22s -> %-22s worst %6.1f ms, first frame %6.1f ms after the last\n",
+        printf "  %-22s -> %-22s worst %6.1f ms; shown %6.1f ms after the frame before\n",
                scene[i - 1], scene[i], w, gap[i]
       }
       printf "  worst frame at a switch: %.1f ms\n", worstSwitch
