@@ -51,7 +51,6 @@ struct Session {
   explicit Session(const std::string& scene) {
     runtime.RecordShowHide(false);
     engine = std::make_unique<engine::Engine>(runtime, Game().assets, *Game().scenes);
-    engine->SetScriptCloner([](std::string_view n) { return Game().registry.Create(n); });
     std::string error;
     if (!engine->OpenScene(scene, &error)) {
       fprintf(stderr, "%s\n", error.c_str());

@@ -24,7 +24,7 @@ class TidyItem : public engine::Script {
   explicit TidyItem(bool* resetFlag) : resetFlag_(resetFlag) {}
   virtual void ResetVars() = 0;
 
-  bool clicked = false;
+  bool clicked = false;  // tidied, by a drop or (the painting) a tap
 
  private:
   bool* resetFlag_;

@@ -101,4 +101,26 @@ struct Trigger2D {
   Vec2 size;  // centred on the object; zero means the object's own size
 };
 
+// How a duplicate takes a component from its original: a plain copy, unless its type has an
+// overload here. A new component is copied by being listed in SceneObject::components().
+class Engine;
+template <class T>
+void CopyComponent(T& to, const T& from, Engine&) {
+  to = from;
+}
+// A component that keeps playing state (motion, bursts) starts afresh in a copy, as if never seen.
+template <class T>
+requires requires(T& t) {
+  t.Restart();
+}
+void CopyComponent(std::optional<T>& to, const std::optional<T>& from, Engine&) {
+  to = from;
+  if (to) to->Restart();
+}
+// Copies catch the pointer only where the scene data says copies do.
+void CopyComponent(std::optional<Image>& to, const std::optional<Image>& from, Engine& engine);
+// Each copied sound is a source of its own towards the audio device.
+void CopyComponent(std::vector<AudioSource>& to, const std::vector<AudioSource>& from,
+                   Engine& engine);
+
 }  // namespace engine

@@ -12,10 +12,13 @@
 
 #include "platform/assets.h"
 #include "platform/components.h"
+#include "platform/contacts.h"
 #include "platform/handle.h"
 #include "platform/platform.h"
+#include "platform/pointer_routing.h"
 #include "platform/progress.h"
 #include "platform/random.h"
+#include "platform/routines.h"
 #include "platform/scene_object.h"
 #include "platform/script.h"
 
@@ -50,7 +53,7 @@ class EngineObserver {
   virtual void OnQuit() {}
 };
 
-// A background scene load; a routine polls `done`.
+// A scene load asked for ahead; a routine polls `done`.
 struct SceneLoad {
   std::string name;
   bool done = false;
@@ -69,6 +72,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // Replaces the scene at once (at launch and in tests). False, with the message, if it fails.
+  // Asked from inside a frame (a hook, a handler, a routine) it is a LoadScene: the scene goes at
+  // the frame's end, so nothing later in the frame meets a half-gone scene.
   bool OpenScene(std::string_view name, std::string* error);
   // One frame of `dt` seconds of game time.
   void Step(double dt);
@@ -76,13 +81,15 @@ class Engine {
   // Takes effect at the end of this frame. If the scene cannot be built the current one stays, the
   // error is logged and `onFailed` runs, so the caller can undo what it showed for the load.
   void LoadScene(std::string_view name, std::function<void()> onFailed = {});
-  // Builds the scene in the background; it replaces the current one when done.
+  // Builds the scene at the end of the next frame, so the frame that asked is shown first (the
+  // title at launch); it then replaces the current one and `done` turns true. No thread: a build
+  // takes milliseconds.
   std::shared_ptr<const SceneLoad> LoadSceneAsync(std::string_view name);
   void Quit();
   bool quitRequested() const { return quit_; }
   // The last scene load that failed after launch, for the front end to show.
   const std::string& lastLoadError() const { return lastLoadError_; }
-  // Set when the load in the background fails: the game would sit on its title forever, so it
+  // Set when the load asked for ahead fails: the game would sit on its title forever, so it
   // quits, and the front end reports this and exits 2.
   const std::string& launchError() const { return launchError_; }
 
@@ -110,12 +117,12 @@ class Engine {
 
   double time() const { return time_; }
   int64_t frame() const { return frame_; }
-  Vec2 pointerPosition() const { return pointer_; }
-  bool primaryPressedThisFrame() const { return primaryPressed_; }
-  bool pointerHeld(int pointer) const;
-  bool anyPointerHeld() const { return !presses_.empty(); }
+  Vec2 pointerPosition() const { return pointer_.position(); }
+  bool primaryPressedThisFrame() const { return pointer_.primaryPressedThisFrame(); }
+  bool pointerHeld(int pointer) const { return pointer_.held(pointer); }
+  bool anyPointerHeld() const { return pointer_.anyHeld(); }
   // A finger pressed this object and has not lifted.
-  bool pressing(const SceneObject& o) const;
+  bool pressing(const SceneObject& o) const { return pointer_.pressing(o); }
   const MotionDirector& motion() const { return motion_; }
 
   Random& random() { return random_; }
@@ -135,50 +142,26 @@ class Engine {
 
   // Escape on a desktop, the back key on Android.
   void PressBack();
-  // Runs a binding from scene data as a tap on its button would (for gates that stand before one).
-  void Call(const TapBinding& binding) { Tap(binding); }
   // The topmost active object that catches the pointer at a point, in drawing order.
   SceneObject* HitTest(float x, float y) const;
-  size_t pendingRoutines() const { return routines_.size(); }
+  // Runs a binding from scene data as a tap on its button would (for gates that stand before one),
+  // if the object it names still exists.
+  void Call(const TapBinding& binding);
+  size_t pendingRoutines() const { return routines_.pending(); }
   // Objects that handles can still reach (the scene's, not yet destroyed).
   size_t objectCount() const { return objects_.live(); }
   uint64_t NewAudioId() { return ++audioIds_; }
-  // How Duplicate makes a fresh instance of a script class (the game's script registry).
-  void SetScriptCloner(std::function<std::unique_ptr<Script>(std::string_view)> cloner);
 
  private:
   friend class Script;
   friend class SceneObject;
 
-  struct Routine {
-    uint64_t id;
-    ObjRef owner;
-    Script* script;
-    uint32_t activation;
-    double due;
-    int64_t startFrame;
-    std::function<void()> action;
-    std::function<bool()> everyFrame;
-  };
-  struct Contact {
-    uint64_t a, b;
-    auto operator<=>(const Contact&) const = default;
-  };
-
-  RoutineHandle StartRoutine(Script& script, float seconds, std::function<void()> action,
-                             std::function<bool()> everyFrame);
-  bool RoutineAlive(const Routine& r) const;
-  void DeliverPointerEvents();
-  void DeliverContacts();
   void StartScripts();
   void UpdateScripts();
-  void RunRoutines();
+  void OpenedScene();
   void FinishFrame();
-  void AdvanceAnimators(double dt);
-  void StepAnimator(SceneObject& o, double dt, bool shown);
   bool ReplaceScene(std::string_view name, std::string* error);
   void CollectScripts();
-  void Tap(const TapBinding& binding);
 
   Device& device_;
   const AssetCatalog& assets_;
@@ -194,6 +177,7 @@ class Engine {
   SceneExtras extras_;
   bool sceneOpened_ = false;
   bool building_ = false;
+  bool inFrame_ = false;  // inside Step: an OpenScene waits for the frame's end
   Vec2 sceneSize_{kDesignWidth, kSceneHeight};
 
   double time_ = 0;
@@ -202,31 +186,18 @@ class Engine {
   std::optional<std::string> pendingLoad_;
   std::function<void()> pendingLoadFailed_;
   std::shared_ptr<SceneLoad> pendingAsync_;
-  int64_t asyncFrame_ = 0;  // the frame that asked for the background load
+  int64_t asyncFrame_ = 0;  // the frame that asked for the load ahead
   std::string lastLoadError_, launchError_;
   std::vector<SceneObject*> pendingFree_;  // destroyed this frame, freed at its end
   std::vector<std::unique_ptr<SceneObject>> doomed_;
-  std::function<std::unique_ptr<Script>(std::string_view)> cloneScript_;
-
-  MotionDirector motion_;
-  std::vector<Routine> routines_;
-  uint64_t routineIds_ = 0;
   uint64_t audioIds_ = 0;
 
+  MotionDirector motion_;
+  RoutineScheduler routines_;
   std::vector<PointerEvent> events_;
-  struct Press {
-    int pointer;
-    ObjRef target;
-  };
-  std::vector<Press> presses_;
-  Vec2 pointer_;
-  bool primaryPressed_ = false;
-
-  std::vector<Contact> contacts_, previousContacts_;
+  PointerRouter pointer_;
+  TriggerContacts contacts_;
   std::vector<std::pair<ObjRef, Script*>> scriptSnapshot_;
-  std::vector<SceneObject*> triggerBodies_;
-  std::vector<Rect> triggerRects_;
-  std::vector<std::pair<ObjRef, ObjRef>> begunContacts_;
 };
 
 }  // namespace engine

@@ -1,6 +1,17 @@
 #include "platform/handle.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace engine {
+
+void DereferencedNone(ObjectTable::Id id) {
+  std::fprintf(stderr,
+               "littlehouse: *ObjRef on an object that is none or destroyed (slot %u, generation "
+               "%u); test the reference first\n",
+               id.index, id.generation);
+  std::abort();
+}
 
 ObjectTable::Id ObjectTable::Add(SceneObject* object) {
   uint32_t index;

@@ -37,6 +37,8 @@ class ObjectTable {
   std::vector<uint32_t> free_;
 };
 
+[[noreturn]] void DereferencedNone(ObjectTable::Id id);
+
 // A weak reference to a scene object.
 class ObjRef {
  public:
@@ -45,7 +47,12 @@ class ObjRef {
 
   SceneObject* get() const { return table_ ? table_->Get(id_) : nullptr; }
   SceneObject* operator->() const { return get(); }
-  SceneObject& operator*() const { return *get(); }
+  // Only for a reference known to be live: none here is a fault in the caller, stopped at once.
+  SceneObject& operator*() const {
+    SceneObject* o = get();
+    if (!o) DereferencedNone(id_);
+    return *o;
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const ObjRef& o) const { return id_ == o.id_; }
   ObjectTable::Id id() const { return id_; }

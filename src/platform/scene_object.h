@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/components.h"
@@ -70,6 +71,14 @@ class SceneObject {
   // Only looked at: see motion.h.
   std::optional<Motion> motion;
   std::optional<Burst> burst;
+  // Every component, listed once: a duplicate takes each through CopyComponent (components.h,
+  // motion.h).
+  auto components() {
+    return std::tie(image, text, button, animator, trigger, audio, motion, burst);
+  }
+  auto components() const {
+    return std::tie(image, text, button, animator, trigger, audio, motion, burst);
+  }
 
   const std::vector<std::unique_ptr<Script>>& scripts() const { return scripts_; }
   Script& AddScript(std::unique_ptr<Script> script);
@@ -88,6 +97,8 @@ class SceneObject {
 
   ObjRef ref() const { return ObjRef(table_, id_); }
   bool destroyed() const { return destroyed_; }
+  // How often it stopped being active: a routine started before the last time must not act.
+  uint32_t deactivations() const { return deactivations_; }
   Engine& engine() const { return engine_; }
 
  private:
@@ -113,10 +124,15 @@ class SceneObject {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Script>> scripts_;
-  // Counts how often this object stopped being active; a routine started before the last count
-  // belongs to an earlier activation and must not act.
   uint32_t deactivations_ = 0;
   bool awake_ = false;  // sounds that start by themselves have started
 };
+
+// Tree order: parent before children, children in sibling order. This is also drawing order.
+template <class F>
+void WalkTree(SceneObject& o, F&& f) {
+  f(o);
+  for (size_t i = 0; i < o.children().size(); ++i) WalkTree(*o.children()[i], f);
+}
 
 }  // namespace engine

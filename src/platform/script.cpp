@@ -10,11 +10,25 @@ Engine& Script::engine() const {
 }
 
 RoutineHandle Script::StartRoutine(float seconds, std::function<void()> action) {
-  return engine().StartRoutine(*this, seconds, std::move(action), nullptr);
+  Engine& e = engine();
+  return e.routines_.Start(*object_, e.time(), e.frame(), seconds, std::move(action), nullptr);
 }
 
 RoutineHandle Script::StartEveryFrame(std::function<bool()> step) {
-  return engine().StartRoutine(*this, 0, nullptr, std::move(step));
+  Engine& e = engine();
+  return e.routines_.Start(*object_, e.time(), e.frame(), 0, nullptr, std::move(step));
+}
+
+void Script::StopRoutine(RoutineHandle handle) {
+  engine().routines_.Cancel(handle);
+}
+
+std::unique_ptr<Script> Script::NewOfSameClass() const {
+  if (!factory_) return nullptr;
+  std::unique_ptr<Script> made = factory_();
+  made->className_ = className_;
+  made->factory_ = factory_;
+  return made;
 }
 
 std::unique_ptr<Script> ScriptRegistry::Create(std::string_view name) const {
@@ -22,6 +36,7 @@ std::unique_ptr<Script> ScriptRegistry::Create(std::string_view name) const {
   if (it == factories_.end()) return nullptr;
   auto script = it->second();
   script->className_ = std::string(name);
+  script->factory_ = it->second;
   return script;
 }
 

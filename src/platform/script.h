@@ -18,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,8 @@ class AudioRef {
   int index_ = 0;
 };
 
-// Returned by routine starts; scripts keep the last one in a field and never need it again.
+// Names one started routine, so that it could be stopped (Script::StopRoutine); the game's scripts
+// keep the last one of each kind in a field and never read it.
 struct RoutineHandle {
   uint64_t id = 0;
 };
@@ -95,7 +97,12 @@ class Binder {
 
 class Script {
  public:
+  Script() = default;
   virtual ~Script() = default;
+  // A script belongs to one object, and its fields may point into itself (a twin's own fields):
+  // a copy would share them. Duplicate makes a fresh instance instead.
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
 
   virtual void Bind(Binder&) {}
   virtual void Start() {}
@@ -115,13 +122,21 @@ class Script {
   RoutineHandle StartRoutine(float seconds, std::function<void()> action);
   // Calls `step` now and then once per frame until it returns true (same ending rules).
   RoutineHandle StartEveryFrame(std::function<bool()> step);
+  // Ends a routine without acting; one that already ended is left alone.
+  void StopRoutine(RoutineHandle handle);
 
  private:
   friend class Engine;
   friend class SceneObject;
   friend class ScriptRegistry;
+  using Factory = std::unique_ptr<Script> (*)();
+  // A fresh instance of the same class, unwired, for a duplicate; none for a script the registry
+  // did not make.
+  std::unique_ptr<Script> NewOfSameClass() const;
+
   SceneObject* object_ = nullptr;
   std::string className_;
+  Factory factory_ = nullptr;
   bool started_ = false;
 };
 

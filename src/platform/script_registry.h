@@ -1,7 +1,6 @@
 // Creates scripts by their class name, as scene files name them.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,7 +21,7 @@ class ScriptRegistry {
   bool Has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
 
  private:
-  std::map<std::string, std::function<std::unique_ptr<Script>()>, std::less<>> factories_;
+  std::map<std::string, Script::Factory, std::less<>> factories_;
 };
 
 }  // namespace engine

@@ -44,7 +44,7 @@ class DragCopy : public engine::Script {
   std::span<const std::string_view> accepted_;
   Release release_;
   engine::ObjRef newObj;
-  bool enter = false;
+  bool enter = false;             // a finger holds the thing: the drag is under way
   engine::RoutineHandle routine;  // kitchen members only
   // Released copies whose Wait has not acted yet. Hiding the screen ends a Wait without acting,
   // which would strand its copy there, to touch the drop target again on the next visit; so

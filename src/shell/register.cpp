@@ -1,6 +1,7 @@
 #include "game/game.h"
 #include "shell/hold_gate.h"
 #include "shell/house_controls.h"
+#include "shell/loader.h"
 #include "shell/sound_script.h"
 #include "shell/stickers.h"
 

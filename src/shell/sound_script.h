@@ -1,9 +1,6 @@
-// The game-wide mute state, and the start-up loader.
+// The game-wide mute state.
 #pragma once
 
-#include <memory>
-
-#include "platform/engine.h"
 #include "platform/script.h"
 
 namespace game {
@@ -14,17 +11,6 @@ class SoundScript : public engine::Script {
   static inline bool muted = false;
 
   void Start() override { muted = false; }
-};
-
-// Loads "House Scene2" in the background and polls it until done. Nothing in the game starts
-// Loading by itself: the start-up scene's data does.
-class Control : public engine::Script {
- public:
-  void Bind(engine::Binder& b) override { b.Handler("Loading", &Control::Loading); }
-
- private:
-  void Loading();
-  std::shared_ptr<const engine::SceneLoad> load_;
 };
 
 }  // namespace game

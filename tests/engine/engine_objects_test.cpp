@@ -71,6 +71,16 @@ TEST_F(EngineHandles, ReadNoneAtOnceAndMemoryGoesAtEndOfFrame) {
                        }));
 }
 
+// Dereferencing a reference that reads none stops the program with a message, in every build,
+// rather than reading freed memory.
+TEST_F(EngineHandles, DereferencingNoneStopsWithAMessage) {
+  Open([](engine::Engine& e, SceneObject& root) { Make(e, root, "Gone"); });
+  const ObjRef gone = Find("Gone")->ref();
+  eng().Destroy(*Find("Gone"));
+  EXPECT_DEATH((void)*gone, "none or destroyed");
+  EXPECT_DEATH((void)*ObjRef(), "none or destroyed");
+}
+
 struct ReuseCase {
   const char* what;
   bool reuseInSameFrame;
@@ -220,7 +230,6 @@ class EngineDuplicate : public EngineFixture {
           [](engine::Script& s, SceneObject* arg) { static_cast<CardScript&>(s).Tapped(arg); },
           face.ref(), "Card:Tapped"};
     });
-    eng().SetScriptCloner([this](std::string_view n) { return registry_.Create(n); });
   }
 
   void TapAt(engine::Vec2 at) {

@@ -305,5 +305,27 @@ TEST_F(EngineRoutine, NeverOutlivesItsScript) {
   EXPECT_EQ(eng().pendingRoutines(), 0u);
 }
 
+// A handle names its routine: stopping it ends that routine without acting and leaves the others;
+// stopping one that already acted does nothing.
+TEST_F(EngineFixture, AStoppedRoutineNeverActs) {
+  Open([](engine::Engine& e, SceneObject& root) {
+    Probe& p = AddProbe(Make(e, root, "Waiter"), "waiter");
+    p.onStart = [](Probe& self) {
+      const engine::RoutineHandle first = self.StartRoutine(0.1f, [&self] { self.Say("first"); });
+      const engine::RoutineHandle second = self.StartRoutine(0.5f, [&self] { self.Say("second"); });
+      self.StartRoutine(0.2f, [&self, first, second] {
+        self.StopRoutine(first);
+        self.StopRoutine(second);
+        self.Say("stopped");
+      });
+      self.StartRoutine(0.3f, [&self] { self.Say("third"); });
+    };
+  });
+  RunTo(60);
+  EXPECT_EQ(Journal(),
+            (Log{"f1 waiter.Start", "f7 waiter.first", "f13 waiter.stopped", "f19 waiter.third"}));
+  EXPECT_EQ(eng().pendingRoutines(), 0u);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -79,6 +79,32 @@ TEST_F(EngineSceneLoad, ReplacementKeepsStaticsAndNothingElse) {
   EXPECT_EQ(eng().pendingRoutines(), 0u);
 }
 
+// Opened from inside a hook, a scene waits for the frame's end as a load does: the rest of that
+// frame still runs in the old scene. A name no scene has is refused at once.
+TEST_F(EngineSceneLoad, OpenedFromAHookTheSceneWaitsForTheFrameToEnd) {
+  scenes_.Add("Two", [](engine::Engine& e, SceneObject& root) {
+    AddProbe(Make(e, root, "Fresh"), "fresh");
+  });
+  Open([](engine::Engine& e, SceneObject& root) {
+    Probe& opener = AddProbe(Make(e, root, "Opener"), "opener");
+    opener.onUpdate = [](Probe& self) {
+      if (self.engine().frame() != 2) return;
+      std::string error;
+      self.Say(self.engine().OpenScene("Nowhere", &error) ? "opened Nowhere" : "refused Nowhere");
+      self.Say(self.engine().OpenScene("Two", &error) ? "opened Two" : error);
+      self.StartRoutine(0, [&self] { self.Say("routine"); });
+    };
+    Probe& later = AddProbe(Make(e, root, "Later"), "later");
+    later.onUpdate = [](Probe& self) {
+      if (self.engine().frame() == 2) self.Say(self.engine().sceneName());
+    };
+  });
+  Frames(3);
+  EXPECT_EQ(Journal(), (Log{"f1 opener.Start", "f1 later.Start", "f2 opener.refused Nowhere",
+                            "f2 opener.opened Two", "f2 later.Test", "f3 fresh.Start"}));
+  EXPECT_EQ(eng().sceneName(), "Two");
+}
+
 struct FailCase {
   const char* what;
   const char* scene;

@@ -104,6 +104,7 @@ class Probe : public engine::Script {
 
   using Script::StartEveryFrame;
   using Script::StartRoutine;
+  using Script::StopRoutine;
 
  private:
   std::string name_;

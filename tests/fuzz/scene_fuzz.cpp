@@ -37,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::HeadlessRuntime runtime;
   runtime.RecordShowHide(false);
   engine::Engine engine(runtime, world.assets, scenes);
-  engine.SetScriptCloner([](std::string_view n) { return world.registry.Create(n); });
   if (!engine.OpenScene(scenes.sceneNames().front(), &error)) return 0;
   runtime.Press(960, 540);
   runtime.Frames(engine, 2);

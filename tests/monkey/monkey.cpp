@@ -84,7 +84,6 @@ class Child {
     runtime_->SetAndroid(screen.android);
     engine_ = std::make_unique<Engine>(*runtime_, game_.assets, *game_.scenes);
     engine_->SetObserver(runtime_.get());
-    engine_->SetScriptCloner([this](std::string_view n) { return game_.registry.Create(n); });
     // A fresh process: statics as at launch.
     game::ResetStatics();
     const uint64_t seed = options_.seed + report_.restarts;

@@ -63,7 +63,6 @@ class DragCopyTest : public ::testing::TestWithParam<Case> {
       drag->Bind(setter);
     };
     engine_ = std::make_unique<Engine>(rt_, assets_, scenes_);
-    engine_->SetScriptCloner([this](std::string_view n) { return registry_.Create(n); });
     std::string error;
     ASSERT_TRUE(engine_->OpenScene("drag", &error)) << error;
     rt_.Frames(*engine_, 1);

@@ -38,7 +38,6 @@ class GameTest : public ::testing::Test {
   void Open(const std::string& scene, uint64_t seed = 1) {
     engine_ = std::make_unique<engine::Engine>(runtime, RealGame().assets, *RealGame().scenes);
     engine_->SetObserver(&runtime);
-    engine_->SetScriptCloner([](std::string_view n) { return RealGame().registry.Create(n); });
     engine_->random().Seed(seed);
     std::string error;
     ASSERT_TRUE(engine_->OpenScene(scene, &error)) << error;

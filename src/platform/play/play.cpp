@@ -52,7 +52,6 @@ class Player {
       engine_ = std::make_unique<Engine>(runtime_, assets_, scenes_);
       engine_->SetObserver(&runtime_);
       engine_->SetProgress(options_.progress ? options_.progress : &progress_);
-      engine_->SetScriptCloner([this](std::string_view n) { return registry_.Create(n); });
       if (seed_) engine_->random().Seed(*seed_);
       std::string error;
       if (!engine_->OpenScene(w[1], &error)) throw PlayError{2, error};

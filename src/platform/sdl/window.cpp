@@ -206,7 +206,6 @@ int RunWindow(GameData& data, const WindowOptions& options) {
 
   Engine engine(device, data.assets, *data.scenes);
   engine.SetProgress(options.progress);
-  engine.SetScriptCloner([&](std::string_view n) { return data.registry.Create(n); });
   // Screenshots must come out the same every time; play must not.
   engine.random().Seed(
       screenshot

@@ -1,4 +1,4 @@
-#include "shell/sound_script.h"
+#include "shell/loader.h"
 
 #include "shell/scene_names.h"
 
