@@ -94,6 +94,13 @@ struct RendererDeleter {
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
+// The hub failed to build in the background: the game quit rather than sit on its title.
+bool LaunchFailed(const Engine& engine) {
+  if (engine.launchError().empty()) return false;
+  std::fprintf(stderr, "littlehouse: %s\n", engine.launchError().c_str());
+  return true;
+}
+
 bool SaveScreenshot(SDL_Renderer* renderer, const std::string& file) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -252,6 +259,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
       scene->Collect(engine, box);
       scene->Draw(box);
     }
+    if (LaunchFailed(engine)) return 2;
     return SaveScreenshot(renderer.get(), options.screenshot) ? 0 : 1;
   }
 
@@ -442,11 +450,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
 #else
   while (open && !engine.quitRequested())
     if (!iterate()) break;
-  if (!engine.launchError().empty()) {
-    std::fprintf(stderr, "littlehouse: %s\n", engine.launchError().c_str());
-    return 2;
-  }
-  return 0;
+  return LaunchFailed(engine) ? 2 : 0;
 #endif
 }
 
