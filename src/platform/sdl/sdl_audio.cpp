@@ -91,6 +91,7 @@ class Mixer : public WindowAudio {
   void Play(uint64_t source, const Clip& clip, bool loop, float volume) override {
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return;
+    KeepRecent(clip);
     // Restarting keeps the source's channel, so the old sound never overlaps the new one.
     int channel = ChannelOf(source);
     if (channel >= 0) Mix_HaltChannel(channel);
@@ -154,6 +155,31 @@ class Mixer : public WindowAudio {
  private:
   static constexpr int kChannels = 32;
   static constexpr int kStopFadeMs = 20;
+  // A theme of a minute holds some 10 MB once decoded. The last two played stay (the house and
+  // the room a child goes back and forth between); an older one is freed once nothing plays it.
+  static constexpr double kLongSeconds = 10;
+  static constexpr size_t kLongKept = 2;
+
+  void KeepRecent(const Clip& clip) {
+    if (clip.seconds < kLongSeconds) return;
+    std::erase(recentLong_, &clip);
+    recentLong_.push_back(&clip);
+    while (recentLong_.size() > kLongKept) {
+      auto it = chunks_.find(recentLong_.front());
+      if (it != chunks_.end() && it->second) {
+        if (Sounding(it->second)) return;  // still fading out: freed at a later play
+        Mix_FreeChunk(it->second);
+        chunks_.erase(it);
+      }
+      recentLong_.erase(recentLong_.begin());
+    }
+  }
+
+  bool Sounding(Mix_Chunk* chunk) const {
+    for (int c = 0; c < static_cast<int>(owners_.size()); ++c)
+      if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return true;
+    return false;
+  }
 
   // The channel a source last played on, while it still belongs to that source: a finished
   // channel may since have been handed to another sound.
@@ -185,6 +211,7 @@ class Mixer : public WindowAudio {
   std::unordered_map<const Clip*, Mix_Chunk*> chunks_;
   std::unordered_map<uint64_t, int> channels_;  // source -> channel it last played on
   std::vector<uint64_t> owners_;                // channel -> source that last played on it
+  std::vector<const Clip*> recentLong_;         // long clips decoded, the last played last
   float volume_ = 1;
 };
 
