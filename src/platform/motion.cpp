@@ -128,6 +128,7 @@ void MotionDirector::Advance(Engine& engine, double dt) {
       return;
     }
     if (o.motion || o.burst) AdvanceObject(engine, o, float(dt), fingers);
+    if (o.tally) Count(engine, o);
     for (size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i]);
   };
   visit(visit, engine.root());
@@ -244,6 +245,34 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
     }
     moving_ = moving_ || b.Flying();
   }
+}
+
+void MotionDirector::Count(Engine& engine, SceneObject& o) {
+  Tally& t = *o.tally;
+  const bool fresh = t.lastFrame != engine.frame() - 1;
+  t.lastFrame = engine.frame();
+  const SceneObject* counted = t.counted.get();
+  const bool shown = counted && counted->activeInHierarchy();
+  if (fresh) t.count = 0;
+  if (shown && !t.countedShown && !fresh && t.count < Tally::kMaxSlots) {
+    const SceneObject* picture = t.picture.get();
+    t.filled[t.count] = picture && picture->image ? picture->image->sprite : nullptr;
+    // The slot that filled plays its reveal.
+    if (t.count < o.children().size())
+      if (auto& slot = o.children()[t.count]; slot->motion)
+        for (MotionClip& c : slot->motion->clips)
+          if (c.cue == Cue::kReveal) c.clock = 0;
+    ++t.count;
+  }
+  t.countedShown = shown;
+}
+
+const Sprite* DrawnSprite(const SceneObject& o) {
+  const SceneObject* row = o.parent();
+  if (row && row->tally)
+    for (size_t i = 0; i < row->tally->count && i < row->children().size(); ++i)
+      if (row->children()[i].get() == &o && row->tally->filled[i]) return row->tally->filled[i];
+  return o.image ? o.image->sprite : nullptr;
 }
 
 void MotionDirector::Invite(Engine& engine) {

@@ -121,6 +121,26 @@ struct Burst {
   }
 };
 
+// A row of slots (the object's children) that fill one by one: each time `counted` comes into
+// view, the next slot draws the picture `picture` shows at that moment (a hunt's finds). Emptied
+// whenever the row comes into view. Only drawn: the slots' own images stay as the scene made them.
+struct Tally {
+  static constexpr size_t kMaxSlots = 8;
+  ObjRef counted, picture;
+  std::array<const Sprite*, kMaxSlots> filled{};
+  size_t count = 0;
+  bool countedShown = false;
+  int64_t lastFrame = -1;
+
+  void Restart() {
+    count = 0;
+    lastFrame = -1;
+  }
+};
+
+// The picture an object is drawn with: its own, or what its tally row filled its slot with.
+const Sprite* DrawnSprite(const SceneObject& o);
+
 // The scene-wide side of motion: when the last touch was, whose turn it is to invite.
 class MotionDirector {
  public:
@@ -140,6 +160,7 @@ class MotionDirector {
 
  private:
   void AdvanceObject(Engine& engine, SceneObject& o, float dt, bool fingers);
+  void Count(Engine& engine, SceneObject& o);
   void Invite(Engine& engine);
 
   double lastTouch_ = 0;

@@ -69,6 +69,13 @@ class SceneBuilder {
     for (PendingScript& p : scripts_) Wire(p);
     for (PendingTap& t : taps_) BindTap(t);
     for (PendingShownWhile& w : shownWhiles_) BindShownWhile(w);
+    for (PendingWatch& t : tallies_)
+      if (SceneObject* o = t.object.get()) {
+        o->tally->counted =
+            ResolvePath(t.node["counts"], t.doc, t.params, o->Path(), t.object)->ref();
+        o->tally->picture =
+            ResolvePath(t.node["picture"], t.doc, t.params, o->Path(), t.object)->ref();
+      }
     for (PendingWatch& w : watches_)
       if (SceneObject* o = w.object.get())
         o->motion->clips[w.clip].watch =
@@ -257,7 +264,7 @@ class SceneBuilder {
     static const std::set<std::string> known = {
         "name",     "tag",      "active", "pos",    "size",    "stretch",  "anchor",
         "rotation", "image",    "text",   "button", "trigger", "animator", "audio",
-        "scripts",  "children", "use",    "with",   "motion",  "burst"};
+        "scripts",  "children", "use",    "with",   "motion",  "burst",    "tally"};
     for (const Layer& l : layers)
       for (const auto& kv : l.node)
         if (!known.count(kv.first.Scalar()))
@@ -323,6 +330,13 @@ class SceneBuilder {
     if (auto f = Get(layers, "motion")) {
       o.motion.emplace();
       ReadMotion(f.node, Reading(o, *f.scope, path), *o.motion);
+    }
+    if (auto f = Get(layers, "tally")) {
+      if (!f.node.IsMap() || !f.node["counts"] || !f.node["picture"])
+        Fail(f.node, path, "a tally is a map with 'counts' and 'picture'", f.scope->doc);
+      CheckKeys(f.node, {"counts", "picture"}, "tally", path, f.scope->doc);
+      o.tally.emplace();
+      tallies_.push_back({o.ref(), 0, f.node, f.scope->doc, f.scope->params});
     }
     if (auto f = Get(layers, "burst")) {
       o.burst.emplace();
@@ -728,6 +742,7 @@ class SceneBuilder {
   std::vector<std::string> expanding_;  // templates whose objects are being built
   int objects_ = 0;
   std::vector<PendingWatch> watches_;
+  std::vector<PendingWatch> tallies_;  // 'counts' and 'picture' of a tally, in `node`
   mutable bool lastTakesArgument_ = false;
 
  public:

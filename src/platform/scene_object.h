@@ -71,13 +71,14 @@ class SceneObject {
   // Only looked at: see motion.h.
   std::optional<Motion> motion;
   std::optional<Burst> burst;
+  std::optional<Tally> tally;
   // Every component, listed once: a duplicate takes each through CopyComponent (components.h,
   // motion.h).
   auto components() {
-    return std::tie(image, text, button, animator, trigger, audio, motion, burst);
+    return std::tie(image, text, button, animator, trigger, audio, motion, burst, tally);
   }
   auto components() const {
-    return std::tie(image, text, button, animator, trigger, audio, motion, burst);
+    return std::tie(image, text, button, animator, trigger, audio, motion, burst, tally);
   }
 
   const std::vector<std::unique_ptr<Script>>& scripts() const { return scripts_; }

@@ -91,6 +91,17 @@ objects:
       - {name: A, pos: [200, 900], size: [100, 100], image: {sprite: cup, catch: true}, motion: wiggle}
       - {name: B, pos: [500, 900], size: [100, 100], image: {sprite: cup, catch: true}, motion: wiggle}
       - {name: C, pos: [800, 900], size: [100, 100], image: {sprite: cup, catch: true}, motion: wiggle}
+  - name: Hunt
+    children:
+      - {name: Clap, active: false}
+      - {name: Bubble, image: star}
+      - name: Progress
+        tally: {counts: Hunt/Clap, picture: Hunt/Bubble}
+        children:
+          - name: Slot0
+            image: cup
+            motion: {clips: [{on: reveal, keys: [{t: 0, scale: 0}, {t: 0.3}]}]}
+          - {name: Slot1, image: cup}
   - name: Veil
     pos: [800, 900]
     size: [300, 300]
@@ -197,6 +208,34 @@ TEST_F(Motion, ARevealPlaysWhenTheObjectItselfIsShownNotWhenItsScreenComesBack) 
   Get("Box").SetActive(true);
   Frames(1);
   EXPECT_FLOAT_EQ(Drawn("Box/Star").scale, 0.0f);
+}
+
+TEST_F(Motion, ATallyFillsASlotWithThePictureShownAtEachShowingAndEmptiesOnTheNextVisit) {
+  auto drawn = [&](const char* slot) {
+    return engine::DrawnSprite(Get((std::string("Hunt/Progress/") + slot).c_str()))->name;
+  };
+  SceneObject& clap = Get("Hunt/Clap");
+  clap.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(drawn("Slot0"), "star");
+  EXPECT_EQ(drawn("Slot1"), "cup");
+  EXPECT_LT(Drawn("Hunt/Progress/Slot0").scale, 0.2f) << "the slot that filled pops";
+  EXPECT_EQ(Get("Hunt/Progress/Slot0").image->sprite->name, "cup") << "its own image stays";
+  Frames(5);
+  clap.SetActive(false);
+  Get("Hunt/Bubble").image->sprite = stage.assets.FindSprite("moon");
+  Frames(1);
+  clap.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(drawn("Slot0"), "star");
+  EXPECT_EQ(drawn("Slot1"), "moon");
+
+  Get("Hunt").SetActive(false);
+  Frames(1);
+  Get("Hunt").SetActive(true);
+  Frames(1);
+  EXPECT_EQ(drawn("Slot0"), "cup");
+  EXPECT_EQ(drawn("Slot1"), "cup");
 }
 
 TEST_F(Motion, TheHandPlaysOncePerLaunch) {

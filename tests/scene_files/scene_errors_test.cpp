@@ -376,6 +376,13 @@ objects:
 )",
      5, "Tick", "'Box' has no animator parameter 'done'", false},
 
+    {"a tally that counts nothing", R"(scene: broken
+objects:
+  - name: Row
+    tally: {counts: Nowhere, picture: Row}
+)",
+     4, "Row", "names no object", false},
+
     {"a burst without pictures", R"(scene: broken
 objects:
   - name: Box

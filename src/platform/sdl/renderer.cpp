@@ -123,7 +123,7 @@ void SceneRenderer::Visit(const SceneObject& o, const Letterbox& box) {
     // y up; SDL turns clockwise on a y-down screen, hence the minus.
     if (pose.opacity > 0)
       items_.push_back({&o, box.ToWindow(rect), -(o.DrawRotation() + pose.rotation),
-                        drawsImage ? o.image->sprite : nullptr,
+                        drawsImage ? DrawnSprite(o) : nullptr,
                         drawsImage ? Shaded(o.image->tint, pose) : Color{}});
   }
   if (o.burst) AddSpecks(o, box);
