@@ -3,6 +3,7 @@
 //   littlehouse --fullscreen          the same, full screen
 //   littlehouse --kiosk               full screen with no exit anywhere (Escape opens the menu)
 //   littlehouse --data DIR            keep the progress in DIR (and read it from there)
+//   littlehouse --lang fr             the game's words in French (en, es, fr, de, pt, it)
 //   littlehouse --play FILE [--trace] scripted play on the headless runtime (exit 0: all held)
 //   littlehouse --screenshot F.png --frames N   draw N frames, write a PNG, quit
 //   littlehouse --scene "Kitchen Scene"        start at another scene than the launch scene
@@ -35,7 +36,8 @@ int Usage() {
                "                   [--tap PATH]...]\n"
                "       littlehouse --play FILE [--trace]\n"
                "       littlehouse --headless --autoplay [--trace]\n"
-               "       (--data DIR keeps the progress there instead of the user's folder;\n"
+               "       (--lang CODE chooses the language, else the system's;\n"
+               "       --data DIR keeps the progress there instead of the user's folder;\n"
                "       --assets DIR, --sounds DIR and --pictures DIR point at other game\n"
                "       data; --pictures \"\" rasterizes every SVG at run time)\n";
   return 2;
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
   data.picturesDir = LITTLEHOUSE_PICTURES_DIR;
 #endif
   std::string playFile;
-  std::optional<std::string> dataDir;
+  std::optional<std::string> dataDir, language;
   bool headless = false, autoplay = false, picturesGiven = false;
   engine::PlayOptions play;
 #ifdef LITTLEHOUSE_WINDOW
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
       game::HoldGate::kiosk = true;
     else if (a == "--data")
       dataDir = value();
+    else if (a == "--lang")
+      language = value();
     else if (a == "--assets")
       data.assetsDir = value();
     else if (a == "--sounds")
@@ -107,6 +111,14 @@ int main(int argc, char** argv) {
 
   // The build's pictures are renderings of the game's own SVGs, not of other assets.
   if (data.assetsDir != LITTLEHOUSE_ASSETS_DIR && !picturesGiven) data.picturesDir.clear();
+    // Tests, scripted play and screenshots read English unless told otherwise; a child gets the
+    // system's language.
+#ifdef LITTLEHOUSE_WINDOW
+  if (!language && playFile.empty() && !headless && window.screenshot.empty())
+    language = engine::Texts::Choose(engine::PreferredLanguages(),
+                                     engine::Texts::Languages(data.assetsDir / "text"));
+#endif
+  if (language) data.language = *language;
   game::RegisterScripts(data.registry);
   std::string error;
   if (!data.Load(&error)) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/texts.h"
+
 namespace engine {
 
 struct Sprite {
@@ -31,6 +33,8 @@ class AssetCatalog {
             std::string* error);
 
   const Sprite* FindSprite(std::string_view name) const;
+  // The words scene data names by key, in the language chosen at start-up.
+  Texts texts;
   const Clip* FindClip(std::string_view name) const;
 
   // For tests that build scenes in code.

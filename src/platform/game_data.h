@@ -21,10 +21,13 @@ struct GameData {
   AssetCatalog assets;
   ScriptRegistry registry;
   std::unique_ptr<SceneFiles> scenes;
+  // Whose words the scenes show: a table under assetsDir/text.
+  std::string language{Texts::kFallback};
 
   // False with one message naming the file and line when something cannot be used.
   bool Load(std::string* error) {
     if (!assets.Load(assetsDir / "sprites", soundsDir, error)) return false;
+    if (!assets.texts.Load(assetsDir / "text", language, error)) return false;
     scenes = std::make_unique<SceneFiles>(registry, assets);
     return scenes->LoadManifest(assetsDir / "scenes", error);
   }

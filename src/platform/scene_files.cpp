@@ -429,16 +429,29 @@ class SceneBuilder {
     return {c(0), c(1), c(2), n.size() > 3 ? c(3) : uint8_t{255}};
   }
 
+  // Scene data names a text by its key in the language's table; no words are written in scenes.
+  std::string Words(const YAML::Node& n, const Scope& s, const std::string& path) {
+    const std::string key = Str(n, s, path);
+    if (key.empty()) return key;
+    const std::string* words = files_.assets_.texts.Find(key);
+    if (!words)
+      Fail(n, path,
+           "no text '" + key + "' in the table of the language '" +
+               files_.assets_.texts.language() + "' (assets/text/)",
+           s.doc);
+    return *words;
+  }
+
   void BuildText(SceneObject& o, const YAML::Node& n, const Scope& s, const std::string& path) {
     o.text = Text{};
     if (n.IsScalar()) {
-      o.text->text = Str(n, s, path);
+      o.text->text = Words(n, s, path);
       return;
     }
     for (const auto& kv : n) {
       const std::string k = kv.first.Scalar();
       if (k == "text")
-        o.text->text = Str(kv.second, s, path);
+        o.text->text = Words(kv.second, s, path);
       else if (k == "size")
         o.text->size = static_cast<int>(Number(kv.second, s, path, "a font size", 1, 1000));
       else if (k == "color")

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "platform/assets.h"
@@ -27,12 +28,20 @@ TEST(SceneFilesGame, EveryListedSceneBuilds) {
   ASSERT_TRUE(files.LoadManifest(scenesDir, &error)) << error;
   ASSERT_FALSE(files.sceneNames().empty());
 
-  // Each on a 16:9 screen and on a wider one, as phones are.
-  for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{2400, 1080}}) {
-    engine::HeadlessRuntime runtime(w, h);
-    engine::Engine eng(runtime, assets, files);
-    for (const std::string& name : files.sceneNames()) {
-      EXPECT_TRUE(eng.OpenScene(name, &error)) << name << " at " << w << "x" << h << ": " << error;
+  // In every language (each names its words by the same keys), each on a 16:9 screen and on a
+  // wider one, as phones are.
+  const std::filesystem::path textDir = std::filesystem::path(LITTLEHOUSE_ASSETS_DIR) / "text";
+  const std::vector<std::string> languages = engine::Texts::Languages(textDir);
+  ASSERT_FALSE(languages.empty());
+  for (const std::string& language : languages) {
+    ASSERT_TRUE(assets.texts.Load(textDir, language, &error)) << error;
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{2400, 1080}}) {
+      engine::HeadlessRuntime runtime(w, h);
+      engine::Engine eng(runtime, assets, files);
+      for (const std::string& name : files.sceneNames()) {
+        EXPECT_TRUE(eng.OpenScene(name, &error))
+            << name << " at " << w << "x" << h << " in " << language << ": " << error;
+      }
     }
   }
 }

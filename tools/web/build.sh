@@ -151,7 +151,7 @@ quantize "$EMOJI_RAW" "$EMOJI"
 FONT="$OUT/DejaVuSans-subset.ttf"
 python3 -c 'import sys, glob
 chars = set(chr(c) for c in range(32, 127))
-for f in glob.glob("assets/scenes/*.yaml") + glob.glob("src/*/*.cpp"):
+for f in glob.glob("assets/scenes/*.yaml") + glob.glob("assets/text/*.yaml") + glob.glob("src/*/*.cpp"):
     chars.update(c for c in open(f, encoding="utf-8").read() if ord(c) > 127)
 sys.stdout.write("".join(sorted(chars)))' >"$OUT/font-chars.txt"
 pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --text-file="$OUT/font-chars.txt" \

@@ -21,7 +21,7 @@ import subprocess
 import sys
 
 # The scene files the start and the hub are built from.
-FIRST_SCENES = ['start.yaml', 'house2.yaml', 'house.yaml', 'hub.yaml', 'common.yaml',
+FIRST_SCENES = ['start.yaml', 'house2.yaml', 'house.yaml', 'hub.yaml', 'common.yaml', 'gate.yaml',
                 'manifest.yaml']
 FONT_PATH = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'  # where the renderer opens it
 
@@ -74,6 +74,10 @@ def main():
         first['/assets/scenes/' + f] = os.path.join(scenes, f)
     for f in os.listdir(sprites):
         first['/assets/sprites/' + f] = os.path.join(sprites, f)
+    # the words of every language: the start reads its table
+    texts = os.path.join(a.assets, 'text')
+    for f in os.listdir(texts):
+        first['/assets/text/' + f] = os.path.join(texts, f)
     for folder, site in [(a.pictures, '/pictures/'), (a.emoji, '/emoji/')]:
         for f in sorted(os.listdir(folder)):
             # the design size only (NAME.png, not NAME@2x.png): the canvas has at most 1080 lines

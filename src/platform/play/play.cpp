@@ -254,6 +254,11 @@ class Player {
       SceneObject& o = Get(w[2]);
       const std::string has = o.image && o.image->sprite ? o.image->sprite->name : "(no picture)";
       if (has != w[3]) Fail("sprite " + w[3] + " on '" + w[2] + "'", has);
+    } else if (what == "text") {
+      Need(w, 4);
+      SceneObject& o = Get(w[2]);
+      const std::string has = o.text ? "\"" + o.text->text + "\"" : "no text";
+      if (!o.text || o.text->text != w[3]) Fail("text \"" + w[3] + "\" on '" + w[2] + "'", has);
     } else if (what == "image") {
       Need(w, 4);
       SceneObject& o = Get(w[2]);

@@ -5,7 +5,8 @@
 //   drag PATH to PATH   hold PATH SECONDS (pressed, held that long, released)
 //   wait SECONDS   frames N
 //   expect shown|hidden|active|gone PATH   expect count TAG N   expect sprite PATH NAME
-//   expect image PATH on|off   expect interactable PATH yes|no   expect anim PATH PARAM true|false
+//   expect text PATH "TEXT"   expect image PATH on|off   expect interactable PATH yes|no
+//   expect anim PATH PARAM true|false
 //   expect scene "NAME"   expect volume 0|1   expect played|not played CLIP
 //   expect playing|silent CLIP   expect log "LINE"   expect log containing "TEXT"
 //   expect quit   expect running

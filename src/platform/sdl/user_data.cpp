@@ -18,6 +18,15 @@ std::filesystem::path UserDataDir() {
   return dir;
 }
 
+std::vector<std::string> PreferredLanguages() {
+  std::vector<std::string> codes;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    for (const SDL_Locale* l = locales; l->language; ++l) codes.emplace_back(l->language);
+    SDL_free(locales);
+  }
+  return codes;
+}
+
 #ifndef __EMSCRIPTEN__
 
 void KeepUserProgress(Progress& progress, Progress::LogFn log) {

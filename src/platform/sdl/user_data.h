@@ -1,9 +1,12 @@
-// Where the player's progress is kept between launches: the user's data folder that SDL names
-// for the game (~/.local/share/littlehouse/ on Linux, the app's own files on Android), or in a
-// browser its storage for the page (IndexedDB), which survives a reload.
+// What the game takes from the user's system: the folder where the player's progress is kept
+// between launches (the one SDL names for the game: ~/.local/share/littlehouse/ on Linux, the
+// app's own files on Android; in a browser the page's storage, IndexedDB, which survives a
+// reload), and the languages the user prefers.
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/progress.h"
 
@@ -14,5 +17,7 @@ std::filesystem::path UserDataDir();
 // Makes `progress` keep its record there (in a browser: also copies it in from the page's
 // storage, which arrives a moment later, and back after every save).
 void KeepUserProgress(Progress& progress, Progress::LogFn log);
+// The system's (or the browser's) languages, most preferred first ("fr", "pt_BR"...).
+std::vector<std::string> PreferredLanguages();
 
 }  // namespace engine
