@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/read_file.h"
+
 namespace engine {
 namespace {
 
@@ -16,27 +18,6 @@ constexpr std::string_view kHeader = "little house progress 1";
 constexpr size_t kLongestName = 40;
 constexpr size_t kMostStickers = 64;
 constexpr std::uintmax_t kLargestFile = 16 * 1024;
-
-// The file's text, or null with the reason (errno: ENOENT when there is no file yet).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int* error) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) {
-    *error = errno;
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() <= kLargestFile)
-    text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    *error = EIO;
-    return std::nullopt;
-  }
-  return text;
-}
 
 // Writes the whole text to a new file and flushes it to the disk; errno-style reason on failure.
 int WriteDurably(const std::filesystem::path& file, const std::string& text) {
@@ -100,17 +81,17 @@ void Progress::Keep(const std::filesystem::path& dir, LogFn log) {
 
 void Progress::Reload() {
   if (file_.empty()) return;
-  int error = 0;
-  const std::optional<std::string> text = ReadWholeFile(file_, &error);
-  std::optional<std::vector<std::string>> read = text ? Read(*text) : std::nullopt;
+  const FileText text = ReadFile(file_, kLargestFile);
+  std::optional<std::vector<std::string>> read = text ? Read(text.bytes) : std::nullopt;
   if (read) {
     stickers_ = std::move(*read);
   } else {
     stickers_.clear();
     // A first launch has no record yet; that is not worth a line.
-    if (text || error != ENOENT)
-      Log("progress: " + file_.string() +
-          (text ? " is damaged" : std::string(" cannot be read: ") + std::strerror(error)) +
+    // Too big is damage too: the game never writes one that size.
+    const bool damaged = text || text.status == FileText::Status::kTooBig;
+    if (text.status != FileText::Status::kMissing)
+      Log("progress: " + (damaged ? file_.string() + " is damaged" : text.error) +
           "; starting a fresh record");
   }
   ++changes_;

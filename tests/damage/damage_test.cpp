@@ -148,13 +148,13 @@ const Damage kDamages[] = {
        Replace(c.scene("kitchen.yaml"), "imports: [kitchen_parts.yaml]",
                "imports: [kitchen_parts.yaml, /]");
      },
-     kLaunch, "kitchen.yaml:5: the import /: not a regular file", 2},
+     kLaunch, "kitchen.yaml:5: the import /: cannot be read: not a regular file", 2},
     {"SceneFileIsADirectory", [](const Copy& c) { IntoDirectory(c.scene("room.yaml")); }, kLaunch,
-     "the scene file " /* then the path */, 2},
+     "room.yaml: cannot be read: not a regular file", 2},
     {"GlyphListIsADirectory", [](const Copy& c) { IntoDirectory(c.sprite("emoji.yaml")); }, kLaunch,
-     "emoji.yaml: not a regular file", 2},
+     "emoji.yaml: cannot be read: not a regular file", 2},
     {"ManifestMissing", [](const Copy& c) { fs::remove(c.scene("manifest.yaml")); }, kLaunch,
-     "manifest.yaml: no such file", 2},
+     "manifest.yaml: cannot be read: no such file", 2},
     // Files too big, scenes that grow without bound.
     {"SceneFileTooBig",
      [](const Copy& c) {

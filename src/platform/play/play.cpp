@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/read_file.h"
 
 namespace engine {
 namespace {
@@ -408,14 +409,12 @@ int RunPlayText(const std::string& text, const std::string& fileName,
 
 int RunPlayFile(const std::string& file, const ScriptRegistry& registry, const AssetCatalog& assets,
                 SceneFiles& scenes, const PlayOptions& options, std::ostream& out) {
-  std::ifstream in(file);
-  if (!in) {
-    out << file << ": cannot be read\n";
+  const FileText text = ReadFile(file, kMaxPlayFileBytes);
+  if (!text) {
+    out << text.error << "\n";
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return RunPlayText(text.str(), file, registry, assets, scenes, options, out);
+  return RunPlayText(text.bytes, file, registry, assets, scenes, options, out);
 }
 
 }  // namespace engine

@@ -24,6 +24,11 @@
 #include "platform/script_registry.h"
 
 namespace engine {
+// A scripted-play file bigger than this is a mistake, not a script.
+inline constexpr size_t kMaxPlayFileBytes = 1 << 20;
+}  // namespace engine
+
+namespace engine {
 
 struct PlayOptions {
   bool trace = false;  // print every show/hide, sound, scene load, log line and quit

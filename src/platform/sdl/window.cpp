@@ -20,6 +20,8 @@
 #include "platform/engine.h"
 #include "platform/layout.h"
 #include "platform/play/autopilot.h"
+#include "platform/play/play.h"
+#include "platform/read_file.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/letterbox.h"
@@ -126,10 +128,10 @@ void ReportFirstFrame(const char* file) {
 }
 
 std::string ReadAutoplay(const GameData& data) {
-  std::ifstream in(data.assetsDir / "autoplay.play");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // Unreadable, it plays nothing, and the autopilot says so.
+  const FileText text = ReadFile(data.assetsDir / "autoplay.play", kMaxPlayFileBytes);
+  if (!text) SDL_Log("%s", text.error.c_str());
+  return text.bytes;
 }
 
 }  // namespace
