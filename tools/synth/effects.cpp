@@ -72,9 +72,11 @@ Buffer clapping() {
     const double level = noise.uniform(0.45, 1.0);
     const double stop = noise.uniform(2.2, 3.2);
     double t = noise.uniform(0.0, 0.35);
-    for (; t < stop; t += interval * noise.uniform(0.88, 1.12))
-      mixInto(out, oneClap(noise, centre, q), samples(t),
-              static_cast<float>(level * noise.uniform(0.7, 1.0)));
+    for (; t < stop; t += interval * noise.uniform(0.88, 1.12)) {
+      // One draw after the other: in a single call, compilers may order them either way.
+      const auto gain = static_cast<float>(level * noise.uniform(0.7, 1.0));
+      mixInto(out, oneClap(noise, centre, q), samples(t), gain);
+    }
   }
   addRoom(out, 0.45f);
   fadeIn(out, 0.15);
