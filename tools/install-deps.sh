@@ -8,15 +8,15 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libyaml-cpp-dev libtinyxml2-dev libgtest-dev libbenchmark-dev libvorbis-dev
+  libyaml-cpp-dev libtinyxml2-dev libgtest-dev libbenchmark-dev libvorbis-dev libpng-dev pngquant
   fonts-noto-color-emoji fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev clang-format
 )
 
-# The web build: emscripten, what unpacks Debian's source packages, what shrinks the pictures, the
-# font and the site's files, and the browser that tests it.
-WEB_PACKAGES=(emscripten dpkg-dev pngquant fonttools brotli chromium)
+# The web build: emscripten, what unpacks Debian's source packages, what shrinks the font and the
+# site's files, and the browser that tests it (pngquant, which shrinks its pictures, is above).
+WEB_PACKAGES=(emscripten dpkg-dev fonttools brotli chromium)
 if [ "${1:-}" = "web" ]; then
   PACKAGES+=("${WEB_PACKAGES[@]}")
   # Node.js may come from elsewhere than Debian; only when it is absent is Debian's installed.

@@ -1,6 +1,9 @@
 // Build-time tool: renders one SVG sprite to PNGs at half, once and twice the SVG's own size, so
 // the game decodes the smallest PNG at or above the size it draws instead of rasterizing the SVG.
-//   rasterize IN.svg OUTDIR      writes OUTDIR/NAME.png, OUTDIR/NAME@0.5x.png, OUTDIR/NAME@2x.png
+//   rasterize IN.svg OUTDIR [PNGQUANT]
+// writes OUTDIR/NAME.png, OUTDIR/NAME@0.5x.png, OUTDIR/NAME@2x.png. With PNGQUANT (the program),
+// the twice-size picture, four times the pixels and needed only by the biggest screens, is
+// quantized to 256 colours: about a third of the bytes, and a cartoon loses nothing a child sees.
 // The rasterizer is SDL2_image's (nanosvg). The PNGs are written with libpng without row filters:
 // these flat-coloured pictures compress as well unfiltered and decode about three times faster
 // than with libpng's adaptive filters. An opaque picture is written without its alpha channel, as
@@ -8,8 +11,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -121,11 +126,22 @@ bool Render(const std::string& svg, int w, int h, const std::string& out) {
   return ok;
 }
 
+// pngquant in place; it declines (98, 99) when that would be larger or worse, which is fine.
+bool Quantize(const std::string& pngquant, const std::string& file) {
+  const std::string command =
+      "'" + pngquant + "' --force --skip-if-larger --speed 3 --ext .png '" + file + "'";
+  const int status = std::system(command.c_str());
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == 0 || code == 98 || code == 99) return true;
+  std::fprintf(stderr, "rasterize: %s failed on %s (%d)\n", pngquant.c_str(), file.c_str(), code);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: rasterize IN.svg OUTDIR\n", stderr);
+  if (argc != 3 && argc != 4) {
+    std::fputs("usage: rasterize IN.svg OUTDIR [PNGQUANT]\n", stderr);
     return 2;
   }
   const std::string in = argv[1], dir = argv[2];
@@ -153,7 +169,9 @@ int main(int argc, char** argv) {
   name = name.substr(0, name.rfind('.'));
   for (const engine::PictureScale& s : engine::kPictureScales) {
     const int sw = engine::ScaledSize(w, s.factor), sh = engine::ScaledSize(h, s.factor);
-    if (!Render(svg, sw, sh, dir + "/" + engine::PictureFile(name, s))) return 1;
+    const std::string out = dir + "/" + engine::PictureFile(name, s);
+    if (!Render(svg, sw, sh, out)) return 1;
+    if (argc == 4 && s.factor > 1 && !Quantize(argv[3], out)) return 1;
   }
   return 0;
 }
