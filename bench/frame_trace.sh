@@ -54,7 +54,7 @@ xvfb() {
       sleep 0.1
     done
     if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2>/dev/null; then
-      echo "$pid" >>"$WORK/pids"
+      tr -d ' ' <"/tmp/.X$n-lock" >>"$WORK/pids"
       echo "$n $pid"
       return
     fi
@@ -98,8 +98,9 @@ play() {
     'BEGIN { printf "%.1f %.1f\n", 100 * t / k / (e - s), h / 1024 }' >"$WORK/$name.proc"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  # The server's own pid, from its lock file.
+  x=$(tr -d ' ' <"/tmp/.X$d-lock" 2>/dev/null || echo "$x")
   kill "$x" 2>/dev/null || true
-  wait "$x" 2>/dev/null || true
 }
 
 # report NAME: the figures of one run.
