@@ -111,7 +111,6 @@ void MotionDirector::ForgetLaunch() {
 
 void MotionDirector::Touched(double now) {
   lastTouch_ = now;
-  invites_ = 0;
   nextInvite_ = kInviteSeconds;
 }
 
@@ -279,7 +278,7 @@ void MotionDirector::Invite(Engine& engine) {
   const double idle = engine.time() - lastTouch_;
   if (idle < nextInvite_) return;
   nextInvite_ += kInviteSeconds;
-  if (invites_ >= kMaxInvites) return;
+  if (idle >= kAmbientSeconds) return;
   // The things to invite take turns; only what a finger could reach now is asked, so nothing
   // wiggles under an open menu.
   const size_t n = inviters_.size();
@@ -295,7 +294,6 @@ void MotionDirector::Invite(Engine& engine) {
     for (MotionClip& c : o.motion->clips)
       if (c.cue == Cue::kInvite) c.clock = 0;
     nextInviter_ = i + 1;
-    ++invites_;
     return;
   }
 }

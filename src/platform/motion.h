@@ -144,9 +144,10 @@ const Sprite* DrawnSprite(const SceneObject& o);
 // The scene-wide side of motion: when the last touch was, whose turn it is to invite.
 class MotionDirector {
  public:
-  static constexpr double kAmbientSeconds = 20;  // loops rest after this long without a touch
+  // After this long without a touch the scene rests: loops end their cycle and no invitation
+  // comes, so a tablet left alone draws nothing (invitations come at 8 s and 16 s).
+  static constexpr double kAmbientSeconds = 20;
   static constexpr double kInviteSeconds = 8;
-  static constexpr int kMaxInvites = 5;
 
   // Once per frame, after the frame's scripts and any scene load: what is drawn next.
   void Advance(Engine& engine, double dt);
@@ -164,7 +165,6 @@ class MotionDirector {
   void Invite(Engine& engine);
 
   double lastTouch_ = 0;
-  int invites_ = 0;
   double nextInvite_ = kInviteSeconds;
   size_t nextInviter_ = 0;  // whose turn it is, in tree order
   bool moving_ = false;

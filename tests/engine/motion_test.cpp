@@ -266,7 +266,7 @@ TEST_F(Motion, ALoopRestsAfterTwentySecondsWithoutATouchAndResumesAtTheNext) {
   EXPECT_GT(Drawn("Box/Spin").rotation, 5.0f);
 }
 
-TEST_F(Motion, InvitationsTakeTurnsEveryEightSecondsAtMostFiveTimesAndSkipWhatIsCovered) {
+TEST_F(Motion, InvitationsTakeTurnsEveryEightSecondsSkipWhatIsCoveredAndRestWithTheScene) {
   Get("Box").SetActive(false);  // its loop would keep the scene moving
   std::string order;
   for (int i = 0; i < 8 * 60 * 8; ++i) {
@@ -275,8 +275,8 @@ TEST_F(Motion, InvitationsTakeTurnsEveryEightSecondsAtMostFiveTimesAndSkipWhatIs
       if (Wiggling((std::string("Windows/") + w).c_str()) && (order.empty() || order.back() != *w))
         order += *w;
   }
-  // C lies under the veil; five invitations, then rest.
-  EXPECT_EQ(order, "ABABA");
+  // C lies under the veil; at 8 s and 16 s, then the scene rests.
+  EXPECT_EQ(order, "AB");
   EXPECT_FALSE(stage.engine.motion().moving());
 
   // A touch starts the count again.
