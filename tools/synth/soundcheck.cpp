@@ -1,5 +1,6 @@
 // soundcheck: decodes the shipped clips and checks them against the ranges a sound designer
-// would deliver; prints one row per clip, and a line naming each clip out of range.
+// would deliver (clip_ranges.cpp); prints one row per clip, and a line naming each clip out of
+// range.
 //
 //   soundcheck SOUNDS_DIR
 
@@ -9,37 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "loudness.h"
+#include "clip_ranges.h"
 
 namespace {
 
-using synth::Buffer;
-using synth::Figures;
-
-struct Range {
-  std::string_view prefix;  // the first row whose prefix the clip's name starts with applies
-  double loudnessMin, loudnessMax;
-  double peakMax;
-  double bandMin;
-  double secondsMin, secondsMax;
-  bool loops;
-};
-
-// Effects at one loudness; themes 8 to 10 dB under them (checked against the effects' mean
-// too); real energy where a tablet's speaker plays; no clipping. The click may ring out over a
-// scene change, so it must be short; the boom rings until the game stops it after 1 s.
-constexpr Range kRanges[] = {
-    {"theme_", -27.0, -23.0, -1.0, 0.4, 45.0, 65.0, true},
-    {"click", -18.0, -14.0, -1.0, 0.4, 0.02, 0.15, false},
-    {"boom", -18.0, -14.0, -1.0, 0.4, 1.0, 1.5, false},
-    {"", -18.0, -14.0, -1.0, 0.4, 0.2, 4.0, false},
-};
-constexpr double kThemeUnderMin = 8.0, kThemeUnderMax = 10.0;
-
-bool decode(const std::filesystem::path& file, Buffer* out) {
+bool decode(const std::filesystem::path& file, synth::Buffer* out) {
   OggVorbis_File vf;
   if (ov_fopen(file.string().c_str(), &vf) != 0) return false;
   const int channels = ov_info(&vf, -1)->channels;
@@ -62,12 +39,6 @@ bool decode(const std::filesystem::path& file, Buffer* out) {
   return true;
 }
 
-const Range& rangeOf(std::string_view name) {
-  for (const Range& r : kRanges)
-    if (name.starts_with(r.prefix)) return r;
-  return kRanges[std::size(kRanges) - 1];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,50 +57,23 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> faults;
-  std::vector<std::pair<std::string, Figures>> rows;
+  std::vector<synth::Measured> clips;
   std::printf("%-20s %9s %8s %9s %8s %6s\n", "clip", "loudness", "peak", "300-4k", "length",
               "join");
   for (const auto& file : files) {
     const std::string name = file.stem().string();
-    Buffer clip;
+    synth::Buffer clip;
     if (!decode(file, &clip) || clip.empty()) {
       faults.push_back(name + ": cannot be decoded");
       continue;
     }
-    const Figures f = synth::measure(clip);
-    const Range& r = rangeOf(name);
-    const bool seamless = !r.loops || f.joinStep <= f.joinLimit;
+    const synth::Figures f = synth::measure(clip);
+    const char* join = !synth::loops(name) ? "-" : f.joinStep <= f.joinLimit ? "clean" : "CLICK";
     std::printf("%-20s %5.1f dB %5.1f dB %7.0f %% %6.2f s %6s\n", name.c_str(), f.loudness, f.peak,
-                100 * f.band, f.seconds, r.loops ? (seamless ? "clean" : "CLICK") : "-");
-    char figures[200];
-    std::snprintf(figures, sizeof figures,
-                  ": loudness %.1f dB (%.0f..%.0f), peak %.1f dBFS (<= %.0f), %.0f %% in "
-                  "300 Hz-4 kHz (>= %.0f %%), %.2f s (%.2f..%.0f)",
-                  f.loudness, r.loudnessMin, r.loudnessMax, f.peak, r.peakMax, 100 * f.band,
-                  100 * r.bandMin, f.seconds, r.secondsMin, r.secondsMax);
-    if (f.loudness < r.loudnessMin || f.loudness > r.loudnessMax || f.peak > r.peakMax ||
-        f.band < r.bandMin || f.seconds < r.secondsMin || f.seconds > r.secondsMax)
-      faults.push_back(name + figures);
-    if (!seamless)
-      faults.push_back(name + ": the loop's join jumps " + std::to_string(f.joinStep) +
-                       ", more than the " + std::to_string(f.joinLimit) + " next to it");
-    rows.emplace_back(name, f);
+                100 * f.band, f.seconds, join);
+    clips.push_back({name, f});
   }
-
-  double effects = 0;
-  int effectCount = 0;
-  for (const auto& [name, f] : rows)
-    if (!rangeOf(name).loops) effects += f.loudness, ++effectCount;
-  if (effectCount > 0) {
-    effects /= effectCount;
-    for (const auto& [name, f] : rows) {
-      if (!rangeOf(name).loops) continue;
-      const double under = effects - f.loudness;
-      if (under < kThemeUnderMin || under > kThemeUnderMax)
-        faults.push_back(name + ": " + std::to_string(under) + " dB under the effects (" +
-                         std::to_string(effects) + " dB), not 8..10");
-    }
-  }
+  for (std::string& fault : synth::judge(clips)) faults.push_back(std::move(fault));
   for (const std::string& fault : faults) std::fprintf(stderr, "soundcheck: %s\n", fault.c_str());
   return faults.empty() ? 0 : 1;
 }
