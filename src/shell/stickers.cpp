@@ -19,7 +19,9 @@ bool StickerWatch::Achieved() const {
 }
 
 void StickerWatch::Update() {
-  if (Achieved()) engine().progress().Earn(gameObject().name());
+  const bool achieved = Achieved();
+  if (achieved && !achieved_) engine().progress().Earn(gameObject().name());
+  achieved_ = achieved;
 }
 
 void StickerShelf::Update() {

@@ -11,9 +11,10 @@
 
 namespace game {
 
-// Earns the sticker named like its object once every `shown` object is shown and every `found`
-// button has been taken out of play (a kitchen star shown, the living room's applause, the five
-// pictures of a hunt found).
+// Earns the sticker named like its object when every `shown` object comes to be shown and every
+// `found` button has been taken out of play (a kitchen star shown, the living room's applause, the
+// five pictures of a hunt found). Only the moment it is achieved counts: a star still shown after
+// the parents cleared the progress does not earn its sticker again.
 class StickerWatch : public engine::Script {
  public:
   std::vector<engine::ObjRef> shown;
@@ -24,6 +25,7 @@ class StickerWatch : public engine::Script {
 
  private:
   bool Achieved() const;
+  bool achieved_ = false;
 };
 
 // The hub's shelf: each child is the place of the sticker it is named after, and shows the
