@@ -41,9 +41,10 @@ const char* KindName(HeardEvent::Kind k) {
 
 class Player {
  public:
-  Player(const ScriptRegistry& registry, const AssetCatalog& assets, SceneFiles& scenes,
+  // The registry is no longer needed here; the parameter stays so that the callers need not change.
+  Player(const ScriptRegistry& /*registry*/, const AssetCatalog& assets, SceneFiles& scenes,
          const PlayOptions& options, std::ostream& out)
-      : registry_(registry), assets_(assets), scenes_(scenes), options_(options), out_(out) {}
+      : assets_(assets), scenes_(scenes), options_(options), out_(out) {}
 
   void Run(const std::vector<std::string>& w) {
     if (w.empty()) return;
@@ -330,7 +331,6 @@ class Player {
     }
   }
 
-  const ScriptRegistry& registry_;
   const AssetCatalog& assets_;
   SceneFiles& scenes_;
   const PlayOptions& options_;
