@@ -25,7 +25,8 @@ inline std::string GradientFractionsAsPercent(std::string_view svg) {
     std::string tag(svg.substr(start, end - start));
     if (tag.find("userSpaceOnUse") == std::string::npos) {
       for (std::string_view name : kCoordinates) {
-        const std::string key = " " + std::string(name) + "=\"";
+        std::string key(1, ' ');
+        key.append(name).append("=\"");
         const size_t k = tag.find(key);
         if (k == std::string::npos) continue;
         const size_t v = k + key.size(), q = tag.find('"', v);
