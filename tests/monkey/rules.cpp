@@ -126,6 +126,24 @@ std::string CountersInRange(Engine& e, engine::HeadlessRuntime&) {
   return broken;
 }
 
+// A sound belongs to an active object of the scene; only a click (shorter than half a second) may
+// ring out over the scene change or the hide that its tap caused.
+std::string SoundsBelongToShownObjects(Engine& e, engine::HeadlessRuntime& runtime) {
+  std::vector<uint64_t> owned;
+  auto walk = [&](auto& self, SceneObject& o) -> void {
+    if (!o.activeInHierarchy()) return;
+    for (const engine::AudioSource& a : o.audio) owned.push_back(a.id);
+    for (auto& c : o.children()) self(self, *c);
+  };
+  walk(walk, e.root());
+  std::string broken;
+  runtime.EachVoice([&](uint64_t source, const engine::Clip& clip) {
+    if (clip.seconds >= 0.5 && std::find(owned.begin(), owned.end(), source) == owned.end())
+      broken = clip.name + " sounds, but no shown object of \"" + e.sceneName() + "\" plays it";
+  });
+  return broken;
+}
+
 std::string AtMostOneScenery(Engine& e, engine::HeadlessRuntime&) {
   for (std::string_view tag : {game::kClothesTag, game::kPoolTag}) {
     const size_t n = e.FindAllWithTag(tag).size();
@@ -137,8 +155,13 @@ std::string AtMostOneScenery(Engine& e, engine::HeadlessRuntime&) {
 }  // namespace
 
 std::vector<Invariant> GameRules() {
-  return {OneScreenShown,     CountersInRange,  AtMostOneScenery,
-          DragCopiesGoAway{}, ObjectsBounded{}, VolumeButtonsShowTheSoundState{}};
+  return {OneScreenShown,
+          CountersInRange,
+          AtMostOneScenery,
+          SoundsBelongToShownObjects,
+          DragCopiesGoAway{},
+          ObjectsBounded{},
+          VolumeButtonsShowTheSoundState{}};
 }
 
 }  // namespace monkey

@@ -41,6 +41,11 @@ class HeadlessRuntime : public Device, public AudioDevice, public EngineObserver
   const std::vector<HeardEvent>& heard() const { return heard_; }
   void ClearHeard() { heard_.clear(); }
   bool IsClipPlaying(std::string_view clip) const;
+  // Every sound sounding now: its source and clip.
+  template <class F>
+  void EachVoice(F&& f) const {
+    for (const auto& [source, voice] : voices_) f(source, *voice.clip);
+  }
   const std::vector<std::string>& logLines() const { return log_; }
 
   // Device
