@@ -29,6 +29,9 @@ struct Image {
   bool copiesCatchPointer = false;  // duplicates catch nothing unless the scene data says so
   Color tint;
   bool preload = false;  // decoded while hidden, so that showing it costs no frame
+  // The smallest box, centred on the picture, that catches the pointer: a small picture is still
+  // a finger's width to hit.
+  Vec2 reach{};
   // Drawn only while another object shows its image (or, with a parameter, while that object's
   // animator has it true): a tick beside a thing that is done. Drawing only; scripts never see it.
   bool conditional = false;

@@ -410,6 +410,8 @@ class SceneBuilder {
         o.image->tint = ReadColor(kv.second, s, path);
       else if (k == "preload")
         o.image->preload = As<bool>(kv.second, s, path, "true or false");
+      else if (k == "reach")
+        o.image->reach = Pair(kv.second, s, path);
       else if (k == "shownWhile")
         shownWhiles_.push_back({o.ref(), kv.second, s.doc, s.params});
       else

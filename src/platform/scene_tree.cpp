@@ -64,8 +64,12 @@ SceneObject* Engine::HitTest(float x, float y) const {
   SceneObject* hit = nullptr;
   auto visit = [&](auto& self, SceneObject& o) -> void {
     if (!o.activeSelf() || o.destroyed()) return;
-    if (o.image && o.image->enabled && o.image->catchesPointer && o.WorldRect().Contains(x, y))
-      hit = &o;  // later in drawing order lies on top
+    if (o.image && o.image->enabled && o.image->catchesPointer) {
+      Rect r = o.WorldRect();
+      const float w = std::max(r.w, o.image->reach.x), h = std::max(r.h, o.image->reach.y);
+      r = Rect::Centered(r.x + r.w / 2, r.y + r.h / 2, w, h);
+      if (r.Contains(x, y)) hit = &o;  // later in drawing order lies on top
+    }
     for (auto& c : o.children()) self(self, *c);
   };
   visit(visit, *root_);

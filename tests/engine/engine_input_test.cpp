@@ -86,8 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"a destroyed object", [](engine::Engine& e) { e.Destroy(*e.Find("Front")); }, 100,
                   0, "back"},
         PressCase{"a sibling moved to the bottom",
-                  [](engine::Engine& e) { e.Find("Cover")->SetSiblingIndex(0); }, -40, 0,
-                  "front"}));
+                  [](engine::Engine& e) { e.Find("Cover")->SetSiblingIndex(0); }, -40, 0, "front"},
+        PressCase{"a small picture reaches as far as its reach",
+                  [](engine::Engine& e) {
+                    e.Find("Front/Top")->image->reach = {60, 160};
+                  },
+                  100, 75, "top"},
+        PressCase{"and no farther",
+                  [](engine::Engine& e) {
+                    e.Find("Front/Top")->image->reach = {60, 160};
+                  },
+                  100, 85, "front"}));
 
 // --- Release and tap --------------------------------------------------------------------------
 
