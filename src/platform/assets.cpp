@@ -8,6 +8,7 @@
 
 #include "platform/media_checks.h"
 #include "platform/read_file.h"
+#include "platform/yaml_text.h"
 
 namespace engine {
 namespace {
@@ -58,8 +59,9 @@ bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir, s
       *error = text.error;
       return false;
     }
+    YAML::Node root;
+    if (!ParseYaml(text.bytes, emojiFile.string(), &root, error)) return false;
     try {
-      const YAML::Node root = YAML::Load(text.bytes);
       if (!root.IsMap()) {
         *error = emojiFile.string() + ": expected a map of sprite name: glyph";
         return false;

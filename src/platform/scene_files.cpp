@@ -1,7 +1,5 @@
 #include "platform/scene_files.h"
 
-#include <yaml-cpp/depthguard.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,6 +11,7 @@
 #include "platform/read_file.h"
 #include "platform/scene_object.h"
 #include "platform/script.h"
+#include "platform/yaml_text.h"
 
 namespace engine {
 namespace {
@@ -766,24 +765,14 @@ class SceneBuilder {
 
 namespace {
 
-// Parses one file's text; false with "FILE:LINE: what is wrong" when it is not YAML.
+// Parses one scene file's text, refusing one too big before parsing.
 bool Parse(const std::string& text, const std::string& file, YAML::Node* root, std::string* error) {
   if (text.size() > SceneFiles::kMaxFileBytes) {
     *error = file + ": " + std::to_string(text.size()) + " bytes, more than the " +
              std::to_string(SceneFiles::kMaxFileBytes) + " a scene file may hold";
     return false;
   }
-  try {
-    *root = YAML::Load(text);
-  } catch (const YAML::DeepRecursion& e) {
-    *error = file + ":" + std::to_string(e.mark.line + 1) + ": nested more than " +
-             std::to_string(e.depth()) + " levels deep";
-    return false;
-  } catch (const YAML::Exception& e) {
-    *error = file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
-    return false;
-  }
-  return true;
+  return ParseYaml(text, file, root, error);
 }
 
 }  // namespace

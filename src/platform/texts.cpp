@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/read_file.h"
+#include "platform/yaml_text.h"
 
 namespace engine {
 
@@ -37,8 +38,9 @@ bool Texts::Load(const std::filesystem::path& dir, std::string_view language, st
   }
   entries_.clear();
   language_ = language;
+  YAML::Node root;
+  if (!ParseYaml(text.bytes, file.string(), &root, error)) return false;
   try {
-    const YAML::Node root = YAML::Load(text.bytes);
     if (!root.IsMap()) {
       *error = file.string() + ": expected a map of keys to texts";
       return false;

@@ -180,6 +180,11 @@ const Damage kDamages[] = {
                            std::string(3000, ']') + "}\n");
      },
      kLaunch, "kitchen.yaml:8: nested more than 500 levels deep", 2},
+    {"GlyphListNestsTooDeep",
+     [](const Copy& c) {
+       Spit(c.sprite("emoji-deep.yaml"), "a: " + std::string(3000, '[') + std::string(3000, ']'));
+     },
+     kLaunch, "emoji-deep.yaml:1: nested more than 500 levels deep", 2},
     {"TemplateChildUsesItsTemplate",
      [](const Copy& c) {
        Spit(c.scene("boom.yaml"), "templates:\n  t: {object: {name: a, children: [{use: t}]}}\n");
