@@ -123,11 +123,15 @@ void Progress::Save() {
   int error = WriteDurably(temporary, Write(stickers_));
   if (!error && std::rename(temporary.c_str(), file_.c_str()) != 0) error = errno;
   if (error) {
-    Log("progress: cannot save " + file_.string() + ": " + std::strerror(error) +
-        "; playing on without it");
+    // Once until a save works again: a full disk is not news at every sticker.
+    if (!saveFailing_)
+      Log("progress: cannot save " + file_.string() + ": " + std::strerror(error) +
+          "; playing on without it");
+    saveFailing_ = true;
     std::remove(temporary.c_str());
     return;
   }
+  saveFailing_ = false;
   if (afterSave) afterSave();
 }
 

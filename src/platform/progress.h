@@ -55,6 +55,7 @@ class Progress {
   std::filesystem::path file_;  // empty: memory only
   LogFn log_;
   uint64_t changes_ = 0;
+  bool saveFailing_ = false;
 };
 
 }  // namespace engine

@@ -134,7 +134,7 @@ TEST_F(ProgressFile, AFolderWhereTheFileShouldBeIsOneLogLine) {
 }
 
 // Places nothing can be written to, whoever runs the test (root included): the stickers are kept
-// for this launch, each failed save is one log line.
+// for this launch, and the failing saves are one log line.
 TEST_F(ProgressFile, AnUnwritablePlacePlaysOn) {
   std::ofstream(dir_ / "plain-file") << "x";
   for (const fs::path& place :
@@ -147,7 +147,7 @@ TEST_F(ProgressFile, AnUnwritablePlacePlaysOn) {
     p.Earn("cake");
     p.Earn("desk");
     EXPECT_EQ(p.stickers(), (Stickers{"cake", "desk"}));
-    ASSERT_EQ(log_.size(), atLaunch + 2);
+    ASSERT_EQ(log_.size(), atLaunch + 1);  // the second failure in a row says nothing new
     EXPECT_NE(log_.back().find("cannot save"), std::string::npos) << log_.back();
   }
 }
@@ -174,6 +174,11 @@ TEST_F(ProgressFile, AFullDiskKeepsTheOldRecord) {
   EXPECT_NE(log_[0].find("cannot save"), std::string::npos) << log_[0];
   EXPECT_EQ(ReadFile(), before);
   EXPECT_TRUE(NothingLeftBeside());
+
+  // Room again: the next sticker saves everything this launch has earned.
+  p.Earn("desk");
+  EXPECT_EQ(ReadFile(), engine::Progress::Write({"cake", "pancake", "desk"}));
+  EXPECT_EQ(log_.size(), 1u);
 }
 
 TEST(ProgressText, ReadsWhatItWrites) {
