@@ -12,17 +12,16 @@ uint64_t Key(ObjectTable::Id id) {
   return (uint64_t{id.index} << 32) | id.generation;
 }
 
-// A body's own size unless the trigger names one, centred on the object.
+}  // namespace
+
 Rect BodyRect(const SceneObject& o) {
   Rect r = o.WorldRect();
-  if (o.trigger->size.x > 0) {
+  if (o.trigger && o.trigger->size.x > 0) {
     const float s = o.DrawScale();
     r = Rect::Centered(r.x + r.w / 2, r.y + r.h / 2, o.trigger->size.x * s, o.trigger->size.y * s);
   }
   return r;
 }
-
-}  // namespace
 
 void TriggerContacts::Clear() {
   contacts_.clear();

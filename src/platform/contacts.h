@@ -13,6 +13,9 @@ namespace engine {
 
 class SceneObject;
 
+// Where a trigger body is: the object's own rect unless its trigger names a size, centred on it.
+Rect BodyRect(const SceneObject& o);
+
 class TriggerContacts {
  public:
   // Finds this frame's overlaps among the active trigger bodies under `root` and calls

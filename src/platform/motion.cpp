@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/contacts.h"
 #include "platform/engine.h"
 
 namespace engine {
@@ -140,8 +141,20 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
   if (o.motion) {
     Motion& m = *o.motion;
     const bool fresh = m.lastFrame != frame - 1;
+    if (fresh) {
+      // Seen before: the thing itself back in view (its recipe begins again), used anew. Never
+      // seen: new, and if a finger is down, a drag copy made under it.
+      const bool returning = m.lastFrame >= 0;
+      m.Restart();
+      m.fingerSeen = fingers && !returning;
+      if (returning && m.usedAt) std::erase(usedTags_, o.tag());
+    }
     m.lastFrame = frame;
-    if (fresh) m.Restart(), m.lastFrame = frame;
+    // A drag copy touching where its thing is used marks that thing used.
+    if (const SceneObject* at = m.usedAt.get();
+        at && m.fingerSeen && !o.tag().empty() && BodyRect(o).Overlaps(BodyRect(*at)) &&
+        std::find(usedTags_.begin(), usedTags_.end(), o.tag()) == usedTags_.end())
+      usedTags_.push_back(o.tag());
     for (MotionClip& c : m.clips) {
       switch (c.cue) {
         case Cue::kShow:
@@ -177,12 +190,10 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
           break;
         }
         case Cue::kRelease:
-          if (fresh) {
-            m.fingerSeen = fingers;
-          } else if (!fingers && m.fingerSeen) {
+          if (!fresh && !fingers && m.fingerSeen) {
             m.fingerSeen = false;
             c.clock = 0;
-          } else {
+          } else if (!fresh) {
             RunOnce(c, dt);
           }
           break;
@@ -196,7 +207,9 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
           break;
         case Cue::kInvite:
           RunOnce(c, dt);
-          if (c.clock < 0 && (!o.image || o.image->enabled)) inviters_.push_back(&o);
+          if (c.clock < 0 && (!o.image || o.image->enabled) &&
+              std::find(usedTags_.begin(), usedTags_.end(), o.tag()) == usedTags_.end())
+            inviters_.push_back(&o);
           break;
       }
     }

@@ -64,8 +64,12 @@ struct MotionClip {
 };
 
 struct Motion {
+  static constexpr size_t kUsedAt = ~size_t{0};
   Pose rest;  // drawn while no clip plays
   std::vector<MotionClip> clips;
+  // A drag copy of the object touching this means the object has been used (an ingredient in
+  // the bowl): it invites no more until it comes into view again.
+  ObjRef usedAt;
 
   // The pose drawn now, and the last frame it was worked out in: a gap means the object was out
   // of view (or is new), and coming into view plays the show clips.
@@ -169,6 +173,8 @@ class MotionDirector {
   size_t nextInviter_ = 0;  // whose turn it is, in tree order
   bool moving_ = false;
   std::vector<SceneObject*> inviters_;
+  // Tags of things used since they came into view (short tags: no allocation).
+  std::vector<std::string> usedTags_;
 };
 
 // The pose an object is drawn with: its own and every parent's, composed about their centres.

@@ -114,7 +114,8 @@ class Reader {
       ReadOne(r_.preset(n), m, depth + 1);
       return;
     }
-    Keys(n, {"rest", "clips"}, "motion");
+    Keys(n, {"rest", "clips", "usedAt"}, "motion");
+    if (auto v = n["usedAt"]) r_.watch(v, Motion::kUsedAt);
     if (auto rest = n["rest"]) {
       Keys(rest, {"x", "y", "scale", "rotation", "opacity", "shade"}, "rest pose");
       m.rest = ReadPose(rest);

@@ -2,6 +2,7 @@
 //
 //   motion:                       # a map, the name of a preset under 'motions:', or a list of both
 //     rest: {opacity: 0}          # the pose while nothing plays (default: as placed)
+//     usedAt: Path/To/Bowl        # no more invitations once a drag copy of it has touched this
 //     clips:
 //       - on: press               # show | reveal | press | release | loop | invite
 //         keys: [{t: 0.06, scale: 0.92, shade: 0.8}]
@@ -31,7 +32,8 @@ struct MotionReading {
   std::function<const Sprite*(const YAML::Node&)> sprite;
   std::function<YAML::Node(const YAML::Node& name)> preset;
   std::function<void(const YAML::Node&, const std::string&)> fail;  // throws
-  // The clip at `index` watches the object at this path, once every object exists.
+  // The clip at `index` (or, for Motion::kUsedAt, the motion's usedAt) watches the object at this
+  // path, once every object exists.
   std::function<void(const YAML::Node& path, size_t index)> watch;
 };
 

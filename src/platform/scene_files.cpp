@@ -77,7 +77,7 @@ class SceneBuilder {
       }
     for (PendingWatch& w : watches_)
       if (SceneObject* o = w.object.get())
-        o->motion->clips[w.clip].watch =
+        (w.clip == Motion::kUsedAt ? o->motion->usedAt : o->motion->clips[w.clip].watch) =
             ResolvePath(w.node, w.doc, w.params, o->Path(), w.object)->ref();
     if (const YAML::Node back = doc_.root["back"]) extras.backKey = ResolveTap(back, doc_, "", {});
     if (const YAML::Node open = doc_.root["onOpen"]) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "scene_files/test_scripts.h"
@@ -286,6 +287,55 @@ TEST_F(Motion, InvitationsTakeTurnsEveryEightSecondsSkipWhatIsCoveredAndRestWith
   for (const char* w : {"A", "B"})
     if (Wiggling((std::string("Windows/") + w).c_str())) order += *w;
   EXPECT_EQ(order.size(), 1u);
+}
+
+TEST_F(Motion, AThingUsedByItsDragCopyInvitesNoMoreUntilItComesIntoViewAgain) {
+  std::string error;
+  ASSERT_TRUE(stage.files.AddScene(R"(scene: recipe
+objects:
+  - name: Screen
+    stretch: true
+    children:
+      - {name: Bowl, pos: [960, 800], size: [300, 200], trigger: true}
+      - {name: Eggs, tag: eggs, pos: [300, 300], size: [100, 100], image: {sprite: cup, catch: true},
+         trigger: true, motion: [wiggle, {usedAt: Screen/Bowl}]}
+      - {name: Milk, tag: milk, pos: [600, 300], size: [100, 100], image: {sprite: cup, catch: true},
+         trigger: true, motion: [wiggle, {usedAt: Screen/Bowl}]}
+)",
+                                   "recipe.yaml", &error))
+      << error;
+  ASSERT_TRUE(stage.engine.OpenScene("recipe", &error)) << error;
+  Frames(1);
+  // A drag copy of the eggs, made under the finger, goes into the bowl.
+  stage.runtime.Press(300, 300);
+  Frames(1);
+  SceneObject& copy = stage.engine.Duplicate(Get("Screen/Eggs"), Get("Screen"));
+  Frames(1);
+  copy.SetPosition({960, 800, 0});
+  Frames(2);
+  stage.runtime.Release(960, 800);
+  Frames(1);
+  stage.engine.Destroy(copy);
+  std::string order;
+  auto watch = [&](double seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+      Frames(1);
+      for (const char* w : {"Eggs", "Milk"})
+        if (Wiggling((std::string("Screen/") + w).c_str()) && (order.empty() || order.back() != *w))
+          order += *w;
+    }
+  };
+  watch(20);
+  EXPECT_EQ(order, "M") << "only the milk, at 8 s and 16 s";
+
+  Get("Screen").SetActive(false);
+  Frames(1);
+  Get("Screen").SetActive(true);
+  Tap("Screen/Milk");
+  order.clear();
+  watch(20);
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ(order, "EM") << "the recipe begins again: both take turns";
 }
 
 TEST_F(Motion, ABurstThrowsTheSameSpecksEveryRunAndEnds) {
