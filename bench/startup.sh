@@ -2,6 +2,8 @@
 # Whole-process start-up figures for the game against a bare SDL window (bench/bare_window.cpp),
 # on a private Xvfb display, for the default render path and for the software one:
 #   first frame   seconds from exec to the first presented frame
+#   hub on screen seconds from exec to the hub's first frame, every picture of it drawn (the game's
+#                 frame trace, LITTLEHOUSE_FRAME_TRACE); the bare window's is its first frame
 #   RSS           VmRSS SETTLE seconds after the first frame
 #   idle CPU      utime+stime over the next WINDOW seconds, as % of one core, nothing moving
 # Each figure is the median of RUNS runs. Usage: bench/startup.sh
@@ -75,10 +77,10 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 
 
 # run NAME PATH PROGRAM: one run; appends "first rss_mb cpu_pct" to $WORK/NAME.PATH
 run() {
-  local name=$1 path=$2 prog=$3 frame="$WORK/frame" start="$WORK/start"
+  local name=$1 path=$2 prog=$3 frame="$WORK/frame" start="$WORK/start" trace="$WORK/trace"
   shift 3
   local args="$*"
-  rm -f "$frame" "$start"
+  rm -f "$frame" "$start" "$trace"
   if [ "$path" = software ]; then
     set -- env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
   else
@@ -87,7 +89,7 @@ run() {
   # shellcheck disable=SC2086 # the game's arguments are words
   (
     date +%s.%N >"$start"
-    exec "$@" LITTLEHOUSE_FIRST_FRAME_FILE="$frame" "$prog" $args >"$WORK/$name.log" 2>&1
+    exec "$@" LITTLEHOUSE_FIRST_FRAME_FILE="$frame" LITTLEHOUSE_FRAME_TRACE="$trace" "$prog" $args >"$WORK/$name.log" 2>&1
   ) &
   RUN_PID=$!
   for _ in $(seq 300); do
@@ -101,6 +103,10 @@ run() {
     exit 1
   fi
   sleep "$SETTLE"
+  # Seconds from the first frame to the hub's (the bare window writes no trace: 0).
+  local hub
+  hub=$(awk '!/^#/ && $4 == "House" && $5 == "Scene2" { print $1; exit }' "$trace" 2>/dev/null || true)
+  [ -n "$hub" ] || [ "$name" = bare ] || { echo "startup.sh: $name ($path) showed no hub" >&2; exit 1; }
   local rss t0 c0 t1 c1
   rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$RUN_PID/status")
   t0=$(date +%s.%N)
@@ -111,9 +117,9 @@ run() {
   kill "$RUN_PID"
   wait "$RUN_PID" 2>/dev/null || true
   RUN_PID=
-  awk -v s="$(cat "$start")" -v f="$(cat "$frame")" -v r="$rss" -v c=$((c1 - c0)) \
-    -v k="$TCK" -v t0="$t0" -v t1="$t1" \
-    'BEGIN { printf "%.3f %.1f %.1f\n", f - s, r / 1024, 100 * c / k / (t1 - t0) }' \
+  awk -v s="$(cat "$start")" -v f="$(cat "$frame")" -v h="${hub:-0}" -v r="$rss" \
+    -v c=$((c1 - c0)) -v k="$TCK" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { printf "%.3f %.1f %.1f %.3f\n", f - s, r / 1024, 100 * c / k / (t1 - t0), f - s + h }' \
     >>"$WORK/$name.$path"
 }
 
@@ -134,12 +140,12 @@ echo "Start-up on Xvfb 1280x800x24, $RUNS runs each, medians (SETTLE=${SETTLE}s,
 printf '%-9s %-18s %9s %9s %10s %10s\n' path figure game bare game/bare game-bare
 for path in default software; do
   i=1
-  for figure in "first frame (s)" "RSS (MB)" "idle CPU (%)"; do
+  for figure in "first frame (s)" "RSS (MB)" "idle CPU (%)" "hub on screen (s)"; do
     g=$(col game "$path" $i)
     b=$(col bare "$path" $i)
     awk -v p="$path" -v f="$figure" -v g="$g" -v b="$b" 'BEGIN {
       printf "%-9s %-18s %9s %9s %10s %10s\n", p, f, g, b, (b > 0) ? sprintf("%.2f", g / b) : "-",
-             sprintf((f ~ /frame/) ? "%+.3f" : "%+.1f", g - b) }'
+             sprintf((f ~ /\(s\)/) ? "%+.3f" : "%+.1f", g - b) }'
     i=$((i + 1))
   done
 done

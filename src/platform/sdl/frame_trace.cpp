@@ -7,6 +7,8 @@ namespace engine {
 FrameTrace::FrameTrace(SDL_Renderer* renderer) {
   if (const char* name = std::getenv("LITTLEHOUSE_FRAME_TRACE"); name && *name)
     file_ = std::fopen(name, "w");
+  // A line as soon as its frame shows, so that a reader can follow the game while it plays.
+  if (file_) std::setvbuf(file_, nullptr, _IOLBF, 0);
   SDL_RendererInfo info;
   int w = 0, h = 0;
   if (file_ && SDL_GetRendererInfo(renderer, &info) == 0 &&
