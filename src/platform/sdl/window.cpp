@@ -23,6 +23,7 @@
 #include "platform/play/play.h"
 #include "platform/read_file.h"
 #include "platform/sdl/frame_trace.h"
+#include "platform/sdl/heap.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/quiet_stderr.h"
@@ -138,6 +139,7 @@ std::string ReadAutoplay(const GameData& data) {
 
 int RunWindow(GameData& data, const WindowOptions& options) {
   const bool screenshot = !options.screenshot.empty();
+  ReturnBigBlocksWhenFreed();
   // Touches come as finger events only, and the mouse never pretends to be a finger.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
