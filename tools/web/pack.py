@@ -3,9 +3,9 @@
 
   first   what the start and the hub draw and play: the scene files, every SVG (small, and the
           catalog reads each sprite's size from it), the short sounds, the text font, and the
-          pictures, emoji and music named by the first scenes' files
-  rooms   every other picture and the rooms' music: fetched in the background once the game
-          shows its first frame
+          pictures and emoji named by the first scenes' files
+  later   every other picture and all the music (the biggest files): fetched in the background
+          once the game shows its first frame; the hub's music starts when it arrives
 
 A name in the first scenes' files that is also a sprite's name puts its picture in `first`;
 templates pass sprite names as parameters, so every word is looked at, not just `sprite:` keys.
@@ -69,7 +69,7 @@ def main():
     scenes = os.path.join(a.assets, 'scenes')
     sprites = os.path.join(a.assets, 'sprites')
     wanted = words_of(os.path.join(scenes, f) for f in FIRST_SCENES)
-    first, rooms = {}, {}
+    first, later = {}, {}
     for f in os.listdir(scenes):
         first['/assets/scenes/' + f] = os.path.join(scenes, f)
     for f in os.listdir(sprites):
@@ -82,25 +82,24 @@ def main():
         for f in sorted(os.listdir(folder)):
             # the design size only (NAME.png, not NAME@2x.png): the canvas has at most 1080 lines
             if f.endswith('.png') and '@' not in f:
-                (first if f[:-4] in wanted else rooms)[site + f] = os.path.join(folder, f)
+                (first if f[:-4] in wanted else later)[site + f] = os.path.join(folder, f)
     for f in os.listdir(a.sounds):
-        (first if f[:-4] in wanted or not f.startswith('theme_') else rooms)['/sounds/' + f] = \
-            os.path.join(a.sounds, f)
+        (later if f.startswith('theme_') else first)['/sounds/' + f] = os.path.join(a.sounds, f)
     # The catalog learns the later clips' names and lengths from a list in the first package.
-    later = os.path.join(a.work, 'later.txt')
+    clips = os.path.join(a.work, 'later.txt')
     os.makedirs(a.work, exist_ok=True)
-    with open(later, 'w', encoding='utf-8') as f:
-        for site, src in sorted(rooms.items()):
+    with open(clips, 'w', encoding='utf-8') as f:
+        for site, src in sorted(later.items()):
             if site.startswith('/sounds/'):
                 f.write(f'{os.path.basename(site)[:-4]} {ogg_seconds(src):.6f}\n')
-    first['/sounds/later.txt'] = later
+    first['/sounds/later.txt'] = clips
     first[FONT_PATH] = a.font
     autoplay = os.path.join(a.assets, 'autoplay.play')
     if os.path.exists(autoplay):
         first['/assets/autoplay.play'] = autoplay
 
     os.makedirs(a.out, exist_ok=True)
-    for name, files in [('first', first), ('rooms', rooms)]:
+    for name, files in [('first', first), ('later', later)]:
         root = os.path.join(a.work, name)
         stage(root, files)
         package(a.packager, root, name, a.out)

@@ -20,9 +20,9 @@ import re
 import shutil
 import subprocess
 
-# Loaded before the game starts, in this order of execution; then the rooms in the background.
+# Loaded before the game starts, in this order of execution; then the rest in the background.
 FIRST = ['index.wasm', 'first.data', 'first.js', 'index.js']
-LATER = ['rooms.data', 'rooms.js']
+LATER = ['later.data', 'later.js']
 # The sizes phones and tablets ask for: Android's launcher and splash (192, 512), the iPad's home
 # screen (180 covers the smaller ones), and the browser tab (32).
 ICON_SIZES = [512, 192, 180, 32]

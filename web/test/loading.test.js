@@ -51,6 +51,12 @@ async function throttled(browser, url) {
   check(percents.every((p, i) => i === 0 || p >= percents[i - 1]), 'the loading bar only moves forward',
     percents.join(' '));
   check(await reachesHub(page, 60000), 'the slow load reaches the hub and hides the bar');
+  // The music comes after the hub: its loop starts as soon as it is there.
+  const arrived = await page.waitForFunction(() => littleHouse.laterLoaded &&
+    Module.ccall('lh_trace', 'string', ['number'], [0]).split('\n')
+      .filter((l) => / arrived /.test(l)), null, { timeout: 60000 }).then((h) => h.jsonValue(), () => []);
+  check(arrived.length === 1 && / arrived 1$/.test(arrived[0]),
+    'the hub\'s music, still on its way when the hub opened, starts when it arrives', JSON.stringify(arrived));
   await context.close();
 }
 
@@ -95,9 +101,9 @@ async function secondVisit(context, server, url) {
   const page = context.pages()[0] || await context.newPage();
   await page.goto(url);
   check(await reachesHub(page), 'the first visit reaches the hub');
-  const ready = await page.waitForFunction(() => littleHouse.roomsLoaded &&
+  const ready = await page.waitForFunction(() => littleHouse.laterLoaded &&
     navigator.serviceWorker.controller, null, { timeout: 30000 }).then(() => true, () => false);
-  check(ready, 'the rooms arrive and the service worker takes the page',
+  check(ready, 'the later files arrive and the service worker takes the page',
     JSON.stringify(await page.evaluate(() => littleHouse.errors)));
   const cdp = await context.newCDPSession(page);
   const install = await cdp.send('Page.getInstallabilityErrors');
@@ -112,9 +118,9 @@ async function secondVisit(context, server, url) {
   await page.reload();
   check(await reachesHub(page), 'with no network and no server, the second visit reaches the hub',
     JSON.stringify(await page.evaluate(() => littleHouse.errors).catch((e) => String(e))));
-  const rooms = await page.waitForFunction(() => littleHouse.roomsLoaded, null, { timeout: 15000 })
+  const rooms = await page.waitForFunction(() => littleHouse.laterLoaded, null, { timeout: 15000 })
     .then(() => true, () => false);
-  check(rooms, 'and the rooms\' files come from the offline copy too');
+  check(rooms, 'and the later files come from the offline copy too');
   await context.setOffline(false);
   server.faults.down = false;
 }

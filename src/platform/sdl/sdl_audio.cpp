@@ -89,8 +89,12 @@ class Mixer : public WindowAudio {
   }
 
   void Play(uint64_t source, const Clip& clip, bool loop, float volume) override {
+    waiting_.erase(source);
     Mix_Chunk* chunk = Chunk(clip);
-    if (!chunk) return;
+    if (!chunk) {
+      if (loop && !chunks_.count(&clip)) waiting_[source] = {&clip, volume};
+      return;
+    }
     KeepRecent(clip);
     // Restarting keeps the source's channel, so the old sound never overlaps the new one.
     int channel = ChannelOf(source);
@@ -104,11 +108,20 @@ class Mixer : public WindowAudio {
       if (channel < 0) return;
     }
     Mix_Volume(channel, MixVolume(volume));
+    if (paused_) Mix_Pause(channel);
     owners_[static_cast<size_t>(channel)] = source;
     channels_[source] = channel;
   }
 
+  int FilesArrived() override {
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& [source, w] : waiting) Play(source, *w.clip, true, w.volume);
+    return static_cast<int>(waiting.size() - waiting_.size());
+  }
+
   void Stop(uint64_t source) override {
+    waiting_.erase(source);
     const int channel = ChannelOf(source);
     if (channel < 0) return;
     // A few milliseconds of fade: cut mid-wave, a sound ends in a click of its own. The source
@@ -118,6 +131,7 @@ class Mixer : public WindowAudio {
   }
 
   void StopAt(uint64_t source, double t) override {
+    waiting_.erase(source);
     const int channel = ChannelOf(source);
     if (channel < 0) return;
     const double ms = (t - clock_.Now()) * 1000.0;
@@ -141,6 +155,7 @@ class Mixer : public WindowAudio {
   float MasterVolume() const override { return volume_; }
 
   void SetPaused(bool paused) override {
+    paused_ = paused;
     if (paused) {
       clock_.Pause();
       Mix_Pause(-1);
@@ -212,6 +227,13 @@ class Mixer : public WindowAudio {
   std::unordered_map<uint64_t, int> channels_;  // source -> channel it last played on
   std::vector<uint64_t> owners_;                // channel -> source that last played on it
   std::vector<const Clip*> recentLong_;         // long clips decoded, the last played last
+  // Looping clips whose files had not arrived when asked for: source -> what to play.
+  struct Waiting {
+    const Clip* clip;
+    float volume;
+  };
+  std::unordered_map<uint64_t, Waiting> waiting_;
+  bool paused_ = false;
   float volume_ = 1;
 };
 

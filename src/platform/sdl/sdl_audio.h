@@ -27,6 +27,9 @@ class WindowAudio : public AudioDevice {
  public:
   // Pauses the clock and every sound while the game is in the background.
   virtual void SetPaused(bool paused) = 0;
+  // Files that were still on their way are there now (the browser build downloads the music
+  // after the start): the looping clips asked for meanwhile start. Returns how many did.
+  virtual int FilesArrived() { return 0; }
 };
 
 // Opens the sound device; without one, says so once and returns the silent device.

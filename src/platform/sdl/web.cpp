@@ -22,6 +22,7 @@ struct State {
   GameData* data = nullptr;
   std::function<Vec2(Vec2)> toPage;
   std::function<void(bool)> away;
+  WindowAudio* audio = nullptr;  // the window's sound, while it is open
   std::deque<std::string> trace;
   uint64_t traced = 0;  // lines ever recorded: a line's number, so a reader can ask for newer
   std::string reply;    // what the last exported call returned, alive until the next call
@@ -54,7 +55,12 @@ Observer observer;
 
 class Traced : public WindowAudio {
  public:
-  explicit Traced(std::unique_ptr<WindowAudio> inner) : inner_(std::move(inner)) {}
+  explicit Traced(std::unique_ptr<WindowAudio> inner) : inner_(std::move(inner)) {
+    S().audio = this;
+  }
+  ~Traced() override {
+    if (S().audio == this) S().audio = nullptr;
+  }
   void Play(uint64_t source, const Clip& clip, bool loop, float volume) override {
     Record("sound", clip.name);
     inner_->Play(source, clip, loop, volume);
@@ -68,6 +74,11 @@ class Traced : public WindowAudio {
   void SetPaused(bool paused) override {
     Record(paused ? "pause" : "resume", "");
     inner_->SetPaused(paused);
+  }
+  int FilesArrived() override {
+    const int started = inner_->FilesArrived();
+    Record("arrived", std::to_string(started));
+    return started;
   }
 
  private:
@@ -148,7 +159,8 @@ using engine::web::S;
 extern "C" {
 
 // Trace lines newer than line number `after` (0: all kept), one per line:
-// "NUMBER TIME KIND WHAT" with KIND show, hide, sound, scene, log, quit, pause or resume.
+// "NUMBER TIME KIND WHAT" with KIND show, hide, sound, scene, log, quit, pause, resume or arrived
+// (the files downloaded after the start are in: WHAT is how many waiting music loops started).
 EMSCRIPTEN_KEEPALIVE const char* lh_trace(double after) {
   std::string out;
   for (const std::string& line : S().trace)
@@ -219,6 +231,11 @@ EMSCRIPTEN_KEEPALIVE void lh_back() {
 // The page's word that the game is away (1: a hidden tab, or the tablet held upright) or back (0).
 EMSCRIPTEN_KEEPALIVE void lh_away(int away) {
   if (S().away) S().away(away != 0);
+}
+
+// The page's word that the files it downloaded after the start are in place.
+EMSCRIPTEN_KEEPALIVE void lh_files_arrived() {
+  if (S().audio) S().audio->FilesArrived();
 }
 
 }  // extern "C"
