@@ -114,7 +114,7 @@ echo "deps: $(( $(date +%s) - deps_start ))s"
 game_start=$(date +%s)
 HOST="$OUT/host"
 mkdir -p "$HOST"
-cmake -S . -B "$HOST/desktop" -DCMAKE_BUILD_TYPE=Release -DLITTLEHOUSE_TESTS=OFF >/dev/null
+cmake -S . -B "$HOST/desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLITTLEHOUSE_TESTS=OFF >/dev/null
 cmake --build "$HOST/desktop" -j"$JOBS" --target sounds pictures >/dev/null
 SOUNDS="$HOST/desktop/assets/sounds"
 EMOJI_TOOL="$HOST/emoji_png"

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Packs the web build's game files into two emscripten file packages.
 
-  first   what the start and the hub draw and play: the scene files, every SVG (small, and the
-          catalog reads each sprite's size from it), the short sounds, the text font, and the
+  first   what the start and the hub draw and play: every file under assets/ (scenes, texts,
+          every SVG: small, and the catalog reads each sprite's size from it), the short sounds,
+          the text font, and the
           pictures and emoji named by the first scenes' files
   later   every other picture and all the music (the biggest files): fetched in the background
           once the game shows its first frame; the hub's music starts when it arrives
@@ -67,13 +68,13 @@ def main():
     a = p.parse_args()
 
     scenes = os.path.join(a.assets, 'scenes')
-    sprites = os.path.join(a.assets, 'sprites')
     wanted = words_of(os.path.join(scenes, f) for f in FIRST_SCENES)
     first, later = {}, {}
-    for f in os.listdir(scenes):
-        first['/assets/scenes/' + f] = os.path.join(scenes, f)
-    for f in os.listdir(sprites):
-        first['/assets/sprites/' + f] = os.path.join(sprites, f)
+    # Every file of the game's data (scenes, texts, SVGs, glyph lists), as the desktop reads it.
+    for folder, _, files in os.walk(a.assets):
+        for f in files:
+            src = os.path.join(folder, f)
+            first['/assets/' + os.path.relpath(src, a.assets)] = src
     # the words of every language: the start reads its table
     texts = os.path.join(a.assets, 'text')
     for f in os.listdir(texts):
@@ -94,9 +95,6 @@ def main():
                 f.write(f'{os.path.basename(site)[:-4]} {ogg_seconds(src):.6f}\n')
     first['/sounds/later.txt'] = clips
     first[FONT_PATH] = a.font
-    autoplay = os.path.join(a.assets, 'autoplay.play')
-    if os.path.exists(autoplay):
-        first['/assets/autoplay.play'] = autoplay
 
     os.makedirs(a.out, exist_ok=True)
     for name, files in [('first', first), ('later', later)]:

@@ -60,10 +60,12 @@ async function throttled(browser, url) {
   await context.close();
 }
 
-// A fault on the way in ends on the error screen, in the page's language, with a retry button
+// A fault on the way in ends on the error screen, in the game's language, with a retry button
 // that plays once the fault is gone.
-async function failing(browser, server, url, what, setUp, clear, kind) {
-  const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true });
+async function failing(browser, server, url, what, setUp, clear, kind, locale = 'en-US') {
+  const context = await browser.newContext({
+    viewport: VIEWPORT, hasTouch: true, isMobile: true, locale,
+  });
   const page = await context.newPage();
   await setUp(page);
   await page.goto(url);
@@ -73,8 +75,10 @@ async function failing(browser, server, url, what, setUp, clear, kind) {
     button: document.getElementById('retry').textContent,
     loading: !document.getElementById('loading').hidden,
   }));
-  check(!!error && shown.failed === kind && shown.text.length > 20 && shown.button === 'Try again' &&
-    !shown.loading, `${what}: the error screen says so and offers to try again`, JSON.stringify(shown));
+  const retry = { en: 'Try again', fr: 'Réessayer' }[locale.split('-')[0]];
+  check(!!error && shown.failed === kind && shown.text.length > 20 && shown.button === retry &&
+    !shown.loading, `${what}: the error screen says so and offers to try again (${locale})`,
+    JSON.stringify(shown));
   await clear(page);
   await page.click('#retry');
   check(await reachesHub(page), `${what}: after the fault is gone, "Try again" plays`,
@@ -139,7 +143,8 @@ async function main() {
     await failing(browser, server, url, 'a missing file (404)',
       async () => { faults.missing = /\.wasm$/; }, async () => { faults.missing = null; }, 'missing');
     await failing(browser, server, url, 'a wasm that does not compile',
-      async () => { faults.garbage = /\.wasm$/; }, async () => { faults.garbage = null; }, 'broken');
+      async () => { faults.garbage = /\.wasm$/; }, async () => { faults.garbage = null; }, 'broken',
+      'fr-FR');
     await failing(browser, server, url, 'the connection dropping on a first visit',
       (page) => page.route(/first\.[0-9a-f]+\.data$/, (r) => r.abort('internetdisconnected')),
       (page) => page.unroute(/first\.[0-9a-f]+\.data$/), 'offline');
