@@ -119,10 +119,10 @@ cmake --build "$HOST/desktop" -j"$JOBS" --target sounds pictures >/dev/null
 SOUNDS="$HOST/desktop/assets/sounds"
 EMOJI_TOOL="$HOST/emoji_png"
 if [ ! -x "$EMOJI_TOOL" ] || [ tools/web/emoji_png.cpp -nt "$EMOJI_TOOL" ] ||
-   [ src/platform/assets.cpp -nt "$EMOJI_TOOL" ]; then
+   [ src/platform/assets.cpp -nt "$EMOJI_TOOL" ] || [ src/platform/yaml_text.cpp -nt "$EMOJI_TOOL" ]; then
   # shellcheck disable=SC2046
   g++ -std=c++20 -O1 -Isrc tools/web/emoji_png.cpp src/platform/assets.cpp \
-    src/platform/media_checks.cpp src/platform/read_file.cpp -o "$EMOJI_TOOL" \
+    src/platform/media_checks.cpp src/platform/read_file.cpp src/platform/yaml_text.cpp -o "$EMOJI_TOOL" \
     $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_image yaml-cpp tinyxml2)
 fi
 EMOJI_RAW="$HOST/emoji"

@@ -225,12 +225,13 @@ async function run(browser, url) {
   await touch('touchEnd', null);
   await waitFor('the ingredient counts (its sound)', async () =>
     (await trace(mark)).some((e) => e.kind === 'sound' && e.what === PATHS.countedSound), 5000).catch(() => {});
+  // At once: the effect shows for a second, and then the bowl looks as before.
+  const cakeAfter = await screenshot('cake-after.png');
   heard = await trace(mark);
   check(heard.filter((e) => e.kind === 'sound' && e.what === PATHS.countedSound).length === 1,
     `the ingredient dragged into the bowl counts once (${PATHS.countedSound})`, JSON.stringify(heard));
   check(heard.some((e) => e.kind === 'show' && e.what === PATHS.counted), `${PATHS.counted} is shown`,
     JSON.stringify(heard));
-  const cakeAfter = await screenshot('cake-after.png');
   const cakeStats = colourStats(cakeAfter);
   check(cakeStats.distinct > 40 && cakeStats.top < 0.6, 'the cake screen is drawn (not blank)',
     JSON.stringify(cakeStats));
