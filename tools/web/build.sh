@@ -4,13 +4,14 @@
 # Debian's source packages, into build-web/deps and reused from there.
 #   tools/web/build.sh            deps when missing, then the game
 #   tools/web/build.sh --clean    everything from scratch (keeps the downloaded sources)
+#   JOBS=4 tools/web/build.sh     fewer parallel jobs on a shared machine (all cores by default)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT="$PWD"
 OUT="$ROOT/build-web"
 DEPS="$OUT/deps"
 PREFIX="$DEPS/prefix"
-JOBS="$(nproc)"
+JOBS="${JOBS:-$(nproc)}"
 export NODE_PATH=/usr/share/nodejs  # emscripten's own JavaScript tools live among Debian's modules
 
 if [ "${1:-}" = "--clean" ]; then
@@ -118,11 +119,15 @@ cmake -S . -B "$HOST/desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLITTLEHOUSE_TE
 cmake --build "$HOST/desktop" -j"$JOBS" --target sounds pictures >/dev/null
 SOUNDS="$HOST/desktop/assets/sounds"
 EMOJI_TOOL="$HOST/emoji_png"
-if [ ! -x "$EMOJI_TOOL" ] || [ tools/web/emoji_png.cpp -nt "$EMOJI_TOOL" ] ||
-   [ src/platform/assets.cpp -nt "$EMOJI_TOOL" ] || [ src/platform/yaml_text.cpp -nt "$EMOJI_TOOL" ]; then
+# Everything the emoji tool links; it is built anew when any of them is newer than it.
+EMOJI_SOURCES=(tools/web/emoji_png.cpp src/platform/assets.cpp src/platform/media_checks.cpp
+  src/platform/read_file.cpp src/platform/yaml_text.cpp)
+emoji_stale=0
+[ -x "$EMOJI_TOOL" ] || emoji_stale=1
+for f in "${EMOJI_SOURCES[@]}"; do if [ "$f" -nt "$EMOJI_TOOL" ]; then emoji_stale=1; fi; done
+if [ "$emoji_stale" = 1 ]; then
   # shellcheck disable=SC2046
-  g++ -std=c++20 -O1 -Isrc tools/web/emoji_png.cpp src/platform/assets.cpp \
-    src/platform/media_checks.cpp src/platform/read_file.cpp src/platform/yaml_text.cpp -o "$EMOJI_TOOL" \
+  g++ -std=c++20 -O1 -Isrc "${EMOJI_SOURCES[@]}" -o "$EMOJI_TOOL" \
     $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_image yaml-cpp tinyxml2)
 fi
 EMOJI_RAW="$HOST/emoji"
