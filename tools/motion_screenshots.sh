@@ -13,12 +13,13 @@ mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# A game data folder whose autoplay is the given script: the same scenes and pictures.
+# A game data folder whose autoplay is the given script: the same scenes, pictures and words.
 play_dir() {
   local dir=$WORK/$1
   mkdir -p "$dir"
   ln -sfn "$ROOT/assets/scenes" "$dir/scenes"
   ln -sfn "$ROOT/assets/sprites" "$dir/sprites"
+  ln -sfn "$ROOT/assets/text" "$dir/text"
   cat > "$dir/autoplay.play"
   echo "$dir"
 }
@@ -36,8 +37,9 @@ series() {
 
 PICTURES=(--pictures "$BUILD/assets/pictures")
 
-# The whole game's own autoplay: a window tapped on the hub, then the cake.
-series hub_window_tap 125 --autoplay
+# The whole game's own autoplay: a window tapped on the hub (frame 128: the finger on it), then
+# the cake.
+series hub_window_tap 128 --autoplay
 series bowl_drop 262 --autoplay
 series sixth_ingredient 467 --autoplay
 series blender 520 --autoplay
