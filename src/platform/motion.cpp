@@ -84,13 +84,32 @@ void RunOnce(MotionClip& c, float dt) {
 
 Pose MotionClip::At(float t) const {
   if (keys.empty()) return {};
-  if (t <= keys.front().time) return keys.front().pose;
+  auto pose = [this](const MotionKey& k) {
+    Pose p = k.pose;
+    if (k.aimed) p.offset.x += aim.x, p.offset.y += aim.y;
+    return p;
+  };
+  if (t <= keys.front().time) return pose(keys.front());
   for (size_t i = 1; i < keys.size(); ++i)
     if (t < keys[i].time) {
       const MotionKey &a = keys[i - 1], &b = keys[i];
-      return Mix(a.pose, b.pose, Eased(b.ease, (t - a.time) / (b.time - a.time)));
+      return Mix(pose(a), pose(b), Eased(b.ease, (t - a.time) / (b.time - a.time)));
     }
-  return keys.back().pose;
+  return pose(keys.back());
+}
+
+ObjRef& Motion::Watching(size_t clip, Watched what) {
+  switch (what) {
+    case Watched::kPress:
+      return clips[clip].watch;
+    case Watched::kAimPicture:
+      return clips[clip].aimPicture;
+    case Watched::kAimWithin:
+      return clips[clip].aimWithin;
+    case Watched::kUsedAt:
+      break;
+  }
+  return usedAt;
 }
 
 bool Motion::Playing() const {
@@ -214,6 +233,14 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
       }
     }
     m.offSeen = false;
+    for (MotionClip& c : m.clips)
+      if (c.clock >= 0 && c.aimPicture)
+        if (const SceneObject* picture = c.aimPicture.get(), *within = c.aimWithin.get();
+            picture && within)
+          if (const SceneObject* target = FindSameSprite(*picture, *within)) {
+            const Rect a = o.WorldRect(), b = target->WorldRect();
+            c.aim = {b.x + b.w / 2 - (a.x + a.w / 2), b.y + b.h / 2 - (a.y + a.h / 2)};
+          }
     Pose pose;
     bool any = false;
     for (const MotionClip& c : m.clips) {

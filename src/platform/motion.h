@@ -35,6 +35,7 @@ struct MotionKey {
   float time = 0;  // seconds from the clip's start
   Pose pose;
   Ease ease = Ease::kOut;
+  bool aimed = false;  // its x and y are from the centre of what the clip aims at
 };
 
 enum class Cue : uint8_t {
@@ -53,6 +54,11 @@ struct MotionClip {
   float back = 0.25f;           // press: seconds to spring back after the release
   ObjRef watch;                 // press: whose press plays it; none: the object's own
   std::string once;             // show: a clip with this name plays only the first time in a launch
+  // What aimed keys go to, looked for while the clip plays: the object under `aimWithin` showing
+  // the picture `aimPicture` shows (a hunt's target, by its bubble). `aim` is from the object's
+  // centre to its centre; it stays where it was while nothing matches.
+  ObjRef aimPicture, aimWithin;
+  Vec2 aim;
 
   // Where it is: the clip's clock, or below zero when it is not playing.
   float clock = -1;
@@ -63,8 +69,10 @@ struct MotionClip {
   Pose At(float t) const;
 };
 
+// The paths a motion names, each found once every object of the scene exists.
+enum class Watched : uint8_t { kPress, kAimPicture, kAimWithin, kUsedAt };
+
 struct Motion {
-  static constexpr size_t kUsedAt = ~size_t{0};
   Pose rest;  // drawn while no clip plays
   std::vector<MotionClip> clips;
   // A drag copy of the object touching this means the object has been used (an ingredient in
@@ -79,6 +87,8 @@ struct Motion {
   bool fingerSeen = false;  // it came into view while a finger was down, for the release cue
 
   bool Playing() const;
+  // Where the object a path names goes: for kUsedAt the motion's own, else clip `clip`'s.
+  ObjRef& Watching(size_t clip, Watched what);
   // For a copy: as if it had never been seen.
   void Restart();
 };

@@ -78,7 +78,7 @@ class Reader {
   }
 
   void ReadClip(const YAML::Node& n, Motion& m) const {
-    Keys(n, {"on", "keys", "back", "watch", "once"}, "motion clip");
+    Keys(n, {"on", "keys", "back", "watch", "once", "aim"}, "motion clip");
     MotionClip c;
     if (!n["on"]) Fail(n, "a motion clip needs 'on'");
     c.cue = ReadCue(n["on"]);
@@ -86,13 +86,18 @@ class Reader {
     if (!keys || !keys.IsSequence() || keys.size() == 0)
       Fail(n, "a motion clip needs a list of 'keys'");
     for (const YAML::Node& k : keys) {
-      Keys(k, {"t", "x", "y", "scale", "rotation", "opacity", "shade", "ease"}, "motion key");
+      Keys(k, {"t", "x", "y", "scale", "rotation", "opacity", "shade", "ease", "aimed"},
+           "motion key");
       MotionKey key;
       key.time = k["t"] ? Number(k["t"]) : 0;
       if (!c.keys.empty() && key.time <= c.keys.back().time)
         Fail(k, "the keys' times must grow from one key to the next");
       key.pose = ReadPose(k);
       if (auto e = k["ease"]) key.ease = ReadEase(e);
+      if (auto a = k["aimed"]) {
+        if (!n["aim"]) Fail(a, "an aimed key needs its clip's 'aim'");
+        key.aimed = Word<bool>(a, {{"true", true}, {"false", false}}, "'aimed'");
+      }
       c.keys.push_back(key);
     }
     if (auto v = n["back"]) c.back = Number(v);
@@ -103,7 +108,13 @@ class Reader {
     }
     if (auto v = n["watch"]) {
       if (c.cue != Cue::kPress) Fail(v, "only a press clip has a 'watch'");
-      r_.watch(v, m.clips.size());
+      r_.watch(v, m.clips.size(), Watched::kPress);
+    }
+    if (auto v = n["aim"]) {
+      Keys(v, {"match", "in"}, "aim");
+      if (!v["match"] || !v["in"]) Fail(v, "an aim names the picture to 'match' and where, 'in'");
+      r_.watch(v["match"], m.clips.size(), Watched::kAimPicture);
+      r_.watch(v["in"], m.clips.size(), Watched::kAimWithin);
     }
     m.clips.push_back(std::move(c));
   }
@@ -115,7 +126,7 @@ class Reader {
       return;
     }
     Keys(n, {"rest", "clips", "usedAt"}, "motion");
-    if (auto v = n["usedAt"]) r_.watch(v, Motion::kUsedAt);
+    if (auto v = n["usedAt"]) r_.watch(v, 0, Watched::kUsedAt);
     if (auto rest = n["rest"]) {
       Keys(rest, {"x", "y", "scale", "rotation", "opacity", "shade"}, "rest pose");
       m.rest = ReadPose(rest);

@@ -9,11 +9,14 @@
 //         back: 0.25              # press: seconds to spring back
 //         watch: Path/To/Object   # press: whose press plays it
 //         once: hand_cake         # show: only the first time in a launch
+//         aim: {match: Hunt/Popup/Img, in: Hunt}  # where keys marked 'aimed: true' go: the
+//                                 # object in 'in' showing the picture 'match' shows
 //   burst: {sprites: [star, sparkles], count: 30, seconds: 1.4, speed: [500, 1100],
 //           direction: 90, spread: 360, gravity: 1400, size: 40, again: 0}
 //
 // A key's fields: t (seconds), x, y (offset), scale, rotation, opacity, shade, and ease (linear,
 // out, in, inout, backout) for the segment that ends at it. A field a key leaves out is at rest.
+// An aimed key's x, y are from the centre of what its clip aims at.
 #pragma once
 
 #include <yaml-cpp/yaml.h>
@@ -32,9 +35,8 @@ struct MotionReading {
   std::function<const Sprite*(const YAML::Node&)> sprite;
   std::function<YAML::Node(const YAML::Node& name)> preset;
   std::function<void(const YAML::Node&, const std::string&)> fail;  // throws
-  // The clip at `index` (or, for Motion::kUsedAt, the motion's usedAt) watches the object at this
-  // path, once every object exists.
-  std::function<void(const YAML::Node& path, size_t index)> watch;
+  // Motion::Watching(clip, what) is to hold the object at this path, once every object exists.
+  std::function<void(const YAML::Node& path, size_t clip, Watched what)> watch;
 };
 
 void ReadMotion(const YAML::Node& n, const MotionReading& r, Motion& into);

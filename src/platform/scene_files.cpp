@@ -77,7 +77,7 @@ class SceneBuilder {
       }
     for (PendingWatch& w : watches_)
       if (SceneObject* o = w.object.get())
-        (w.clip == Motion::kUsedAt ? o->motion->usedAt : o->motion->clips[w.clip].watch) =
+        o->motion->Watching(w.clip, w.what) =
             ResolvePath(w.node, w.doc, w.params, o->Path(), w.object)->ref();
     if (const YAML::Node back = doc_.root["back"]) extras.backKey = ResolveTap(back, doc_, "", {});
     if (const YAML::Node open = doc_.root["onOpen"]) {
@@ -133,6 +133,7 @@ class SceneBuilder {
     YAML::Node node;
     const SceneFiles::Document* doc;
     std::map<std::string, std::string> params;
+    Watched what = Watched::kPress;
   };
 
   [[noreturn]] void Fail(const YAML::Node& node, const std::string& path, const std::string& what,
@@ -520,8 +521,8 @@ class SceneBuilder {
       if (it == files_.motions_.end()) Fail(n, path, "no motion is named '" + name + "'", s.doc);
       return it->second;
     };
-    r.watch = [this, &o, &s](const YAML::Node& n, size_t clip) {
-      watches_.push_back({o.ref(), clip, n, s.doc, s.params});
+    r.watch = [this, &o, &s](const YAML::Node& n, size_t clip, Watched what) {
+      watches_.push_back({o.ref(), clip, n, s.doc, s.params, what});
     };
     return r;
   }

@@ -188,6 +188,21 @@ void Animator::SetBool(std::string_view name, bool value) {
   dirty = true;
 }
 
+const SceneObject* FindSameSprite(const SceneObject& image, const SceneObject& parent) {
+  if (!image.image || !image.image->sprite) return nullptr;
+  const SceneObject* found = nullptr;
+  auto visit = [&](auto& self, const SceneObject& o) -> void {
+    if (found || !o.activeInHierarchy()) return;
+    if (&o != &image && o.image && o.image->sprite == image.image->sprite) {
+      found = &o;
+      return;
+    }
+    for (auto& c : o.children()) self(self, *c);
+  };
+  for (auto& c : parent.children()) visit(visit, *c);
+  return found;
+}
+
 const AnimatorState* Animator::Current() const {
   for (const AnimatorState& s : states) {
     bool all = true;

@@ -129,6 +129,10 @@ class SceneObject {
   bool awake_ = false;  // sounds that start by themselves have started
 };
 
+// The first active object under `parent`, other than `image`, showing the sprite `image` shows now;
+// null when none does (a hunt's target, by the bubble that shows it).
+const SceneObject* FindSameSprite(const SceneObject& image, const SceneObject& parent);
+
 // Tree order: parent before children, children in sibling order. This is also drawing order.
 template <class F>
 void WalkTree(SceneObject& o, F&& f) {

@@ -383,6 +383,59 @@ TEST_F(Motion, AReleaseClipPlaysForWhatAppearedUnderAFingerWhenTheFingersLift) {
   EXPECT_FLOAT_EQ(Drawn("Copy").scale, 1.0f);
 }
 
+// A hunt's hand goes to whatever picture the bubble shows, wherever it lies; only drawn there.
+TEST(MotionAim, AimedKeysGoToThePictureTheBubbleShowsAndStayWhenNoneMatches) {
+  engine::MotionDirector::ForgetLaunch();
+  Stage stage;
+  std::string error;
+  ASSERT_TRUE(stage.files.AddScene(R"(scene: aiming
+objects:
+  - name: Hunt
+    children:
+      - {name: Bubble, pos: [960, 100], image: moon}
+      - {name: Moon, pos: [300, 700], size: [100, 100], image: moon}
+      - {name: Sun, pos: [1500, 800], size: [100, 100], image: sun}
+      - name: Hand
+        pos: [900, 300]
+        size: [100, 100]
+        image: cup
+        motion:
+          clips:
+            - on: show
+              aim: {match: Hunt/Bubble, in: Hunt}
+              keys: [{t: 0}, {t: 0.5, x: 20, y: 30, aimed: true}, {t: 9, x: 20, y: 30, aimed: true}]
+)",
+                                   "aiming.yaml", &error))
+      << error;
+  ASSERT_TRUE(stage.engine.OpenScene("aiming", &error)) << error;
+  SceneObject& bubble = *stage.engine.Find("Hunt/Bubble");
+  const SceneObject& hand = *stage.engine.Find("Hunt/Hand");
+  auto drawnCentre = [&] {
+    Rect r = hand.WorldRect();
+    engine::DrawnPose(hand, r);
+    return engine::Vec2{r.x + r.w / 2, r.y + r.h / 2};
+  };
+  auto centre = [&](const char* path) {
+    const Rect r = stage.engine.Find(path)->WorldRect();
+    return engine::Vec2{r.x + r.w / 2, r.y + r.h / 2};
+  };
+  const Rect placed = hand.WorldRect();
+  stage.runtime.Seconds(stage.engine, 1);
+  EXPECT_NEAR(drawnCentre().x, centre("Hunt/Moon").x + 20, 0.01);
+  EXPECT_NEAR(drawnCentre().y, centre("Hunt/Moon").y + 30, 0.01);
+
+  bubble.image->sprite = stage.engine.Find("Hunt/Sun")->image->sprite;  // the next target
+  stage.runtime.Frames(stage.engine, 1);
+  EXPECT_NEAR(drawnCentre().x, centre("Hunt/Sun").x + 20, 0.01);
+  EXPECT_NEAR(drawnCentre().y, centre("Hunt/Sun").y + 30, 0.01);
+
+  stage.engine.Find("Hunt/Sun")->SetActive(false);  // found: nothing matches now
+  stage.runtime.Frames(stage.engine, 1);
+  EXPECT_NEAR(drawnCentre().x, centre("Hunt/Sun").x + 20, 0.01) << "stays where it went";
+  EXPECT_EQ(hand.WorldRect().x, placed.x) << "where the hand is for the game stays";
+  EXPECT_EQ(hand.WorldRect().y, placed.y);
+}
+
 TEST(AnimatorOutOfView, AHiddenAnimatorTakesItsStateAtOnceAndAShownOneTweens) {
   Stage stage;
   std::string error;

@@ -361,6 +361,16 @@ objects:
 )",
      7, "Box", "names no object", false},
 
+    {"an aimed key in a clip that aims at nothing", R"(scene: broken
+objects:
+  - name: Box
+    motion:
+      clips:
+        - on: show
+          keys: [{t: 0.1, x: 10, aimed: true}]
+)",
+     7, "Box", "needs its clip's 'aim'", false},
+
     {"a tick shown while nothing", R"(scene: broken
 objects:
   - name: Tick

@@ -367,21 +367,6 @@ bool SplitPlayLine(const std::string& line, std::vector<std::string>* words) {
   return true;
 }
 
-const SceneObject* FindSameSprite(const SceneObject& image, const SceneObject& parent) {
-  if (!image.image || !image.image->sprite) return nullptr;
-  const SceneObject* found = nullptr;
-  auto visit = [&](auto& self, const SceneObject& o) -> void {
-    if (found || !o.activeInHierarchy()) return;
-    if (&o != &image && o.image && o.image->sprite == image.image->sprite) {
-      found = &o;
-      return;
-    }
-    for (auto& c : o.children()) self(self, *c);
-  };
-  for (auto& c : parent.children()) visit(visit, *c);
-  return found;
-}
-
 int RunPlayText(const std::string& text, const std::string& fileName,
                 const ScriptRegistry& registry, const AssetCatalog& assets, SceneFiles& scenes,
                 const PlayOptions& options, std::ostream& out) {

@@ -43,9 +43,7 @@ struct PlayOptions {
 // Splits a line into words; "..." keeps spaces inside one word; '#' ends the line. False when a
 // quote is not closed.
 bool SplitPlayLine(const std::string& line, std::vector<std::string>* words);
-// `tap match IMAGE in PARENT`: the first active object under `parent`, other than `image`,
-// showing the sprite `image` shows now; null when none does.
-const SceneObject* FindSameSprite(const SceneObject& image, const SceneObject& parent);
+// `tap match IMAGE in PARENT` finds its object with FindSameSprite (scene_object.h).
 
 int RunPlayFile(const std::string& file, const ScriptRegistry& registry, const AssetCatalog& assets,
                 SceneFiles& scenes, const PlayOptions& options, std::ostream& out);
