@@ -8,10 +8,11 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/sdl/text_lines.h"
+
 namespace engine {
 namespace {
 
-constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 // Noto Color Emoji holds bitmaps of one size only; this point size selects them.
 constexpr int kEmojiPointSize = 109;
@@ -336,14 +337,12 @@ TTF_Font* SceneRenderer::FontOfSize(int pixelSize) {
   if (fontFailed_) return nullptr;
   auto [it, added] = fonts_.try_emplace(pixelSize, nullptr);
   if (added) {
-    it->second = TTF_OpenFont(kTextFont, pixelSize);
+    it->second = OpenTextFont(pixelSize);
     if (!it->second) {
-      SDL_Log("Cannot open the font %s: %s", kTextFont, TTF_GetError());
       fontFailed_ = true;
       fonts_.erase(it);
       return nullptr;
     }
-    TTF_SetFontWrappedAlign(it->second, TTF_WRAPPED_ALIGN_CENTER);
   }
   return it->second;
 }
@@ -358,9 +357,7 @@ void SceneRenderer::DrawText(const Item& item, const Letterbox& box) {
     SDL_DestroyTexture(t.texture);
     t = {text.text, pixelSize, wrap, nullptr, 0, 0, 0};
     if (TTF_Font* font = FontOfSize(pixelSize)) {
-      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), {255, 255, 255, 255},
-                                                      Uint32(wrap));
-      if (s) {
+      if (SDL_Surface* s = RenderTextLines(font, text.text, wrap)) {
         t.w = s->w;
         t.h = s->h;
         t.texture = ToTexture(s);
