@@ -1,8 +1,9 @@
 // The web build's figures beside the smallest SDL2 program that draws one PNG (same libraries,
 // same flags), in headless Debian Chromium, both served with their .br copies:
 //   total transfer (brotli), what arrives before the hub, to the hub on DevTools' "Fast 3G"
-//   profile (cold), the first frame and the hub locally (cold), and the longest main-thread task
-//   and frame gap while a room opens.
+//   profile (cold), the first frame and the hub locally (cold), and the longest main-thread task,
+//   frame gap and audio gap while a room opens (the audio gap also with SDL's own mixing, the
+//   fallback, in the minimal program's column).
 //   node tools/web/measure.js SITE_DIR MINIMAL_DIR      (tools/web/measure.sh builds both)
 'use strict';
 const fs = require('fs');
@@ -72,9 +73,30 @@ async function tapObject(page, p) {
 // between animation frames from tapping the kitchen's window until the kitchen has settled.
 async function roomChange(page) {
   await tapObject(page, 'Hub/MainMenu/Panel/FirstButton');
+  // The hub's music plays (it comes with the later files) before the kitchen's takes over.
+  await page.waitForFunction(() => littleHouse.laterLoaded, null, { timeout: 60000 });
   await page.waitForTimeout(1000);
   await page.evaluate(() => {
     window.measured = { longest: 0, gap: 0 };
+    // How long the speakers went without sound the game had mixed: the browser's own count of
+    // rendering underruns, and with SDL's script-processor mixing, how far its callbacks fell
+    // behind their one buffer of slack (their audio is silence the browser does not count).
+    const ctx = littleHouse.audioContext(), stats = ctx.playbackStats;
+    const audio = measured.audio = {
+      mixing: Module.lhAudio ? 'browser' : 'SDL', state: ctx.state, late: 0,
+      underrunAt: stats ? stats.underrunDuration : null, underrun: null,
+    };
+    const node = Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
+    if (node) {
+      const inner = node.onaudioprocess, buffer = node.bufferSize / ctx.sampleRate * 1000;
+      let last = null;
+      node.onaudioprocess = function (e) {
+        const now = performance.now();
+        if (last !== null) audio.late = Math.max(audio.late, now - last - 2 * buffer);
+        last = now;
+        return inner.call(this, e);
+      };
+    }
     new PerformanceObserver((list) => {
       for (const e of list.getEntries()) measured.longest = Math.max(measured.longest, e.duration);
     }).observe({ entryTypes: ['longtask'] });
@@ -88,7 +110,11 @@ async function roomChange(page) {
   await tapObject(page, 'Hub/KitchenButton');
   await page.waitForFunction(gameAt('Kitchen Scene'), null, { timeout: 20000 });
   await page.waitForTimeout(2000);
-  return page.evaluate(() => measured);
+  return page.evaluate(() => {
+    const stats = littleHouse.audioContext().playbackStats;
+    if (stats) measured.audio.underrun = (stats.underrunDuration - measured.audio.underrunAt) * 1000;
+    return measured;
+  });
 }
 
 async function main() {
@@ -113,6 +139,11 @@ async function main() {
     row('first frame, local, cold (ms after navigation)', Math.round(firstFrame), Math.round(smallFrame), '');
     row('hub shown, local, cold (ms)', local.ms, small.ms, '<= 300 ms');
 
+    // The same room change with SDL's own mixing on the main thread, the page's fallback.
+    const sdl = await load(browser, siteUrl + '?sdlaudio', gameAt(HUB));
+    const sdlChange = await roomChange(sdl.page);
+    await sdl.context.close();
+
     const slow = await load(browser, siteUrl, gameAt(HUB), FAST_3G);
     await slow.context.close();
     const slowSmall = await load(browser, minimalUrl, minimalDrawn, FAST_3G);
@@ -120,6 +151,8 @@ async function main() {
     row('hub shown on Fast 3G, cold (s)', (slow.ms / 1000).toFixed(1), (slowSmall.ms / 1000).toFixed(1), '<= 8 s');
     row('room change: longest task over 50 ms (ms)', Math.round(change.longest) || 'none', '', 'none');
     row('room change: longest frame gap (ms)', Math.round(change.gap), '', '<= 50 ms');
+    const audio = (c) => `${Math.round(Math.max(c.audio.late, c.audio.underrun || 0))} (${c.audio.mixing})`;
+    row('room change: audio gap (ms, who mixes)', audio(change), audio(sdlChange), '0');
   } finally {
     await browser.close();
     site.close();

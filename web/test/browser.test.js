@@ -85,10 +85,18 @@ function colourStats(png) {
     }
   return { distinct: counts.size, top: Math.max(...counts.values()) / n };
 }
-function differs(a, b) {
-  let changed = 0;
-  for (let i = 0; i < a.px.length; i += 97) if (Math.abs(a.px[i] - b.px[i]) > 16) changed++;
-  return changed / (a.px.length / 97);
+// The share of sampled pixels that differ between two pictures of the page, or between the
+// part of `a` at `rect` (CSS pixels; `scale` device pixels each) and `b`, a picture of just that.
+function differs(a, b, rect, scale = 1) {
+  const x0 = rect ? Math.round(rect.x * scale) : 0, y0 = rect ? Math.round(rect.y * scale) : 0;
+  let changed = 0, n = 0;
+  for (let y = 0; y < b.height && y + y0 < a.height; y += 3)
+    for (let x = 0; x < b.width && x + x0 < a.width; x += 5) {
+      const i = ((y + y0) * a.width + x + x0) * a.channels, j = (y * b.width + x) * b.channels;
+      n++;
+      if (Math.abs(a.px[i] - b.px[j]) > 16 || Math.abs(a.px[i + 1] - b.px[j + 1]) > 16) changed++;
+    }
+  return n ? changed / n : 0;
 }
 
 async function main() {
@@ -181,7 +189,7 @@ async function run(browser, url) {
   check(heard.filter((e) => e.kind === 'sound' && e.what === PATHS.tapSound).length === 1,
     'one tap is one click (no mouse copy of the touch)', JSON.stringify(heard));
   const after = await page.evaluate(() => ({
-    audio: Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state,
+    audio: littleHouse.audioContext() && littleHouse.audioContext().state,
     fullscreen: !!document.fullscreenElement,
   }));
   check(after.audio === 'running', 'sound runs after the first tap', JSON.stringify(after));
@@ -200,6 +208,11 @@ async function run(browser, url) {
   await tap(PATHS.kitchenButton);
   await waitFor('the kitchen opens', async () => (await scene()).scene === PATHS.kitchenScene, 30000);
   await waitFor('the kitchen screen is shown', async () => (await object(PATHS.kitchenScreen)).shown);
+  // The browser mixes (its audio thread renders the clips' own nodes; no SDL script processor
+  // mixes on the page's thread), and the kitchen's music sounds once its file has arrived.
+  await waitFor('the kitchen\'s music sounds, mixed by the browser', () => page.evaluate(() =>
+    !!Module.lhAudio && !(Module.SDL2 && Module.SDL2.audio) && Object.values(Module.lhAudio.voices)
+      .some((v) => v.node && v.node.loop && v.node.buffer.duration > 10)), 30000);
   await page.waitForTimeout(500);
   const kitchen = await screenshot('kitchen.png');
   await tap(PATHS.cakeEntry);
@@ -217,15 +230,27 @@ async function run(browser, url) {
   mark = await lastLine();
   await touch('touchStart', from);
   await page.waitForTimeout(50);
+  // The effect shows for a second from the moment the ingredient enters the bowl (mid-drag):
+  // its picture is taken as soon as it is seen.
+  let effect = null;
+  const seeEffect = async () => {
+    const o = effect ? null : await object(PATHS.counted);
+    if (!o || !o.shown) return;
+    const clip = { x: o.page.x, y: o.page.y, width: o.page.w, height: o.page.h };
+    const buf = await page.screenshot({ clip });  // just there: quick
+    fs.writeFileSync(path.join(OUT, 'cake-effect.png'), buf);
+    effect = { o, png: decodePng(buf) };
+  };
   for (let i = 1; i <= 15; i++) {
     await touch('touchMove', { x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15 });
     await page.waitForTimeout(33);
+    await seeEffect();
   }
   await page.waitForTimeout(100);
   await touch('touchEnd', null);
+  await seeEffect();
   await waitFor('the ingredient counts (its sound)', async () =>
     (await trace(mark)).some((e) => e.kind === 'sound' && e.what === PATHS.countedSound), 5000).catch(() => {});
-  // At once: the effect shows for a second, and then the bowl looks as before.
   const cakeAfter = await screenshot('cake-after.png');
   heard = await trace(mark);
   check(heard.filter((e) => e.kind === 'sound' && e.what === PATHS.countedSound).length === 1,
@@ -235,7 +260,8 @@ async function run(browser, url) {
   const cakeStats = colourStats(cakeAfter);
   check(cakeStats.distinct > 40 && cakeStats.top < 0.6, 'the cake screen is drawn (not blank)',
     JSON.stringify(cakeStats));
-  check(differs(cakeBefore, cakeAfter) > 0.002, 'the picture changes when the ingredient lands');
+  check(effect && differs(cakeBefore, effect.png, effect.o.page, cakeBefore.width / VIEWPORT.width) > 0.05,
+    'the picture changes where the effect shows when the ingredient lands', JSON.stringify(effect && effect.o));
 
   // A hidden tab is the background: sound pauses and game time stops until it is shown again.
   mark = await lastLine();
@@ -244,7 +270,7 @@ async function run(browser, url) {
     Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
-  const audioState = () => page.evaluate(() => Module.SDL2.audioContext.state);
+  const audioState = () => page.evaluate(() => littleHouse.audioContext().state);
   await setHidden(true);
   const hiddenAt = (await scene()).time;
   await page.waitForTimeout(500);
@@ -262,6 +288,23 @@ async function run(browser, url) {
   check(hiddenAudio === 'suspended' && shownAudio === 'running',
     'a hidden tab suspends the audio context (no mixing runs) and showing it resumes it',
     `${hiddenAudio} ${shownAudio}`);
+
+  // Held upright, the tablet shows the "turn me" picture: the same sleep as a hidden tab.
+  const portrait = { width: VIEWPORT.height, height: VIEWPORT.width };
+  mark = await lastLine();
+  await page.setViewportSize(portrait);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  const turnedAt = (await scene()).time;
+  await page.waitForTimeout(500);
+  const turned = { time: (await scene()).time, audio: await audioState() };
+  await page.setViewportSize(VIEWPORT);
+  await page.waitForTimeout(300);
+  const unturned = { time: (await scene()).time, audio: await audioState() };
+  heard = await trace(mark);
+  check(turned.time === turnedAt && unturned.time > turned.time && turned.audio === 'suspended' &&
+    unturned.audio === 'running' && heard.some((e) => e.kind === 'pause'),
+  'the "turn me" picture suspends the audio context and stops game time; landscape resumes both',
+  JSON.stringify({ turnedAt, turned, unturned, heard }));
 
   // Every scripted-play file, in the page, on the packed scenes and assets.
   for (const file of fs.readdirSync(PLAYS).filter((f) => f.endsWith('.play')).sort()) {

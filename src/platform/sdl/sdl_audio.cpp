@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/web_audio.h"
 
 namespace engine {
 
@@ -38,6 +39,13 @@ void AudioClock::Resume() {
   if (!paused_) return;
   resumed_ = Ticks();
   paused_ = false;
+}
+
+int WindowAudio::FilesArrived() {
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (const auto& [source, w] : waiting) Play(source, *w.clip, true, w.volume);
+  return static_cast<int>(waiting.size() - waiting_.size());
 }
 
 namespace {
@@ -89,10 +97,10 @@ class Mixer : public WindowAudio {
   }
 
   void Play(uint64_t source, const Clip& clip, bool loop, float volume) override {
-    waiting_.erase(source);
+    StopWaiting(source);
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) {
-      if (loop && !chunks_.count(&clip)) waiting_[source] = {&clip, volume};
+      if (loop && !chunks_.count(&clip)) WaitForFile(source, clip, volume);
       return;
     }
     KeepRecent(clip);
@@ -113,15 +121,8 @@ class Mixer : public WindowAudio {
     channels_[source] = channel;
   }
 
-  int FilesArrived() override {
-    auto waiting = std::move(waiting_);
-    waiting_.clear();
-    for (const auto& [source, w] : waiting) Play(source, *w.clip, true, w.volume);
-    return static_cast<int>(waiting.size() - waiting_.size());
-  }
-
   void Stop(uint64_t source) override {
-    waiting_.erase(source);
+    StopWaiting(source);
     const int channel = ChannelOf(source);
     if (channel < 0) return;
     // A few milliseconds of fade: cut mid-wave, a sound ends in a click of its own. The source
@@ -131,7 +132,7 @@ class Mixer : public WindowAudio {
   }
 
   void StopAt(uint64_t source, double t) override {
-    waiting_.erase(source);
+    StopWaiting(source);
     const int channel = ChannelOf(source);
     if (channel < 0) return;
     const double ms = (t - clock_.Now()) * 1000.0;
@@ -227,12 +228,6 @@ class Mixer : public WindowAudio {
   std::unordered_map<uint64_t, int> channels_;  // source -> channel it last played on
   std::vector<uint64_t> owners_;                // channel -> source that last played on it
   std::vector<const Clip*> recentLong_;         // long clips decoded, the last played last
-  // Looping clips whose files had not arrived when asked for: source -> what to play.
-  struct Waiting {
-    const Clip* clip;
-    float volume;
-  };
-  std::unordered_map<uint64_t, Waiting> waiting_;
   bool paused_ = false;
   float volume_ = 1;
 };
@@ -251,6 +246,9 @@ std::unique_ptr<WindowAudio> SilentAudio() {
 }
 
 std::unique_ptr<WindowAudio> OpenAudio() {
+#ifdef __EMSCRIPTEN__
+  if (auto browser = web::BrowserAudio()) return browser;
+#endif
   if (!OpenDevice()) {
     std::fputs("No sound device found; playing without sound.\n", stderr);
     return SilentAudio();

@@ -2,7 +2,9 @@
 // keeps the same clock and playing state, so the game behaves the same either way.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/platform.h"
 
@@ -29,7 +31,21 @@ class WindowAudio : public AudioDevice {
   virtual void SetPaused(bool paused) = 0;
   // Files that were still on their way are there now (the browser build downloads the music
   // after the start): the looping clips asked for meanwhile start. Returns how many did.
-  virtual int FilesArrived() { return 0; }
+  virtual int FilesArrived();
+
+ protected:
+  // A looping clip asked for before its file arrived, to play once it has.
+  void WaitForFile(uint64_t source, const Clip& clip, float volume) {
+    waiting_[source] = {&clip, volume};
+  }
+  void StopWaiting(uint64_t source) { waiting_.erase(source); }
+
+ private:
+  struct Waiting {
+    const Clip* clip;
+    float volume;
+  };
+  std::unordered_map<uint64_t, Waiting> waiting_;  // source -> what to play
 };
 
 // Opens the sound device; without one, says so once and returns the silent device.
