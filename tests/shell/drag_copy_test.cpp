@@ -148,8 +148,10 @@ TEST_P(DragCopyTest, ACopyDestroyedByADropTargetStopsFollowing) {
   EXPECT_EQ(Copies().size(), 1u);
 }
 
-TEST_P(DragCopyTest, ANewPressWithinATenthKeepsItsOwnCopy) {
-  if (!GetParam().kitchen) GTEST_SKIP() << "living-room copies go at once";
+// Only the kitchen's copies wait after a release, so only they can meet a new press.
+class KitchenDragCopyTest : public DragCopyTest {};
+
+TEST_P(KitchenDragCopyTest, ANewPressWithinATenthKeepsItsOwnCopy) {
   Press(460, 540);
   engine::ObjRef first = Copies()[0]->ref();
   Release(460, 540);
@@ -196,13 +198,19 @@ TEST_P(DragCopyTest, ACopyStillHeldWhenTheScreenIsLeftGoesWithIt) {
   EXPECT_EQ(Copies().size(), 1u);
 }
 
+const Case kKitchenMembers[] = {{"CakeDrag", "eggs", true},
+                                {"PancakeDrag", "flour", true},
+                                {"BurgerDrag", "topBread", true},
+                                {"PizzaDrag", "olives", true}};
+const auto kMemberName = [](const auto& info) { return std::string(info.param.script); };
+
 INSTANTIATE_TEST_SUITE_P(Members, DragCopyTest,
-                         ::testing::Values(Case{"CakeDrag", "eggs", true},
-                                           Case{"PancakeDrag", "flour", true},
-                                           Case{"BurgerDrag", "topBread", true},
-                                           Case{"PizzaDrag", "olives", true},
+                         ::testing::Values(kKitchenMembers[0], kKitchenMembers[1],
+                                           kKitchenMembers[2], kKitchenMembers[3],
                                            Case{"DraggableObjectsScript", "water", false}),
-                         [](const auto& info) { return std::string(info.param.script); });
+                         kMemberName);
+INSTANTIATE_TEST_SUITE_P(Members, KitchenDragCopyTest, ::testing::ValuesIn(kKitchenMembers),
+                         kMemberName);
 
 // Each member copies only its own tags; the lists overlap, so look at a tag of each kind.
 class DragCopyTagTest : public DragCopyTest {};
