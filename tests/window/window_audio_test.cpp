@@ -72,7 +72,8 @@ class WindowAudio : public testing::TestWithParam<bool> {
       SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
       ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
       audio_ = engine::OpenAudio();
-      if (!Mix_QuerySpec(nullptr, nullptr, nullptr)) GTEST_SKIP() << "no dummy sound driver";
+      // SDL always has its dummy driver: a device that did not open is a fault, not a skip.
+      ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << Mix_GetError();
       // SDL_mixer stamps a pause with SDL's tick count, and a stamp of 0 reads as not paused.
       WaitFor([] { return SDL_GetTicks64() > 0; });
     } else {
