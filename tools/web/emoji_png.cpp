@@ -24,10 +24,9 @@ int main(int argc, char** argv) {
   }
   engine::AssetCatalog catalog;
   std::string error;
-  // No sounds are needed: an empty folder of clips.
-  const std::filesystem::path none = std::filesystem::temp_directory_path() / "littlehouse-none";
-  std::filesystem::create_directories(none);
-  if (!catalog.Load(argv[1], none, &error)) {
+  // No sounds are needed, and the pictures' folder holds none: it stands for the folder of clips,
+  // so nothing is made (or left behind) for them.
+  if (!catalog.Load(argv[1], argv[1], &error)) {
     std::fprintf(stderr, "emoji_png: %s\n", error.c_str());
     return 1;
   }
