@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   // The whole game as a child would play it: one scripted-play file shipped with the game.
   if (autoplay && headless) playFile = (data.assetsDir / "autoplay.play").string();
   if (!playFile.empty())
-    return engine::RunPlayFile(playFile, data.registry, data.assets, *data.scenes, play, std::cout);
+    return engine::RunPlayFile(playFile, data.assets, *data.scenes, play, std::cout);
 #ifdef __EMSCRIPTEN__
   if (engine::web::PageAsks("kiosk")) game::HoldGate::kiosk = true;
 #endif

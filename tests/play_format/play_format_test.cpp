@@ -120,8 +120,7 @@ class PlayFormat : public ::testing::Test {
     std::ostringstream out;
     engine::PlayOptions options;
     options.trace = trace;
-    const int status =
-        engine::RunPlayText(text, "format_test.play", registry_, assets_, files_, options, out);
+    const int status = engine::RunPlayText(text, "format_test.play", assets_, files_, options, out);
     return {status, out.str()};
   }
 
@@ -314,7 +313,7 @@ TEST_F(PlayFormat, ACommandBeforeStartIsMalformed) {
 
 TEST_F(PlayFormat, AFileThatCannotBeReadIsMalformed) {
   std::ostringstream out;
-  EXPECT_EQ(engine::RunPlayFile("/nonexistent/x.play", registry_, assets_, files_, {}, out), 2);
+  EXPECT_EQ(engine::RunPlayFile("/nonexistent/x.play", assets_, files_, {}, out), 2);
   EXPECT_NE(out.str().find("/nonexistent/x.play: cannot be read"), std::string::npos);
 }
 

@@ -24,9 +24,9 @@ TEST(Stickers, TheWholeGameFillsTheShelf) {
   options.progress = &progress;
   std::ostringstream out;
   game::ResetStatics();
-  EXPECT_EQ(engine::RunPlayText(play.str(), "autoplay + shelf", game.registry, game.assets,
-                                *game.scenes, options, out),
-            0)
+  EXPECT_EQ(
+      engine::RunPlayText(play.str(), "autoplay + shelf", game.assets, *game.scenes, options, out),
+      0)
       << out.str();
   EXPECT_EQ(progress.stickers().size(), std::size(stickers));
 }

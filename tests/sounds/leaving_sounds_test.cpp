@@ -245,8 +245,8 @@ TEST_P(LeavingSounds, NothingOfTheOldScreenSoundsAfterTheClick) {
   engine::PlayOptions options;
   std::ostringstream out;
   game::ResetStatics();
-  EXPECT_EQ(engine::RunPlayText(play, GetParam().moment.name + ".play", game.registry, game.assets,
-                                *game.scenes, options, out),
+  EXPECT_EQ(engine::RunPlayText(play, GetParam().moment.name + ".play", game.assets, *game.scenes,
+                                options, out),
             0)
       << out.str() << "\nthe play:\n"
       << play;

@@ -41,9 +41,8 @@ const char* KindName(HeardEvent::Kind k) {
 
 class Player {
  public:
-  // The registry is no longer needed here; the parameter stays so that the callers need not change.
-  Player(const ScriptRegistry& /*registry*/, const AssetCatalog& assets, SceneFiles& scenes,
-         const PlayOptions& options, std::ostream& out)
+  Player(const AssetCatalog& assets, SceneFiles& scenes, const PlayOptions& options,
+         std::ostream& out)
       : assets_(assets), scenes_(scenes), options_(options), out_(out) {}
 
   void Run(const std::vector<std::string>& w) {
@@ -367,10 +366,9 @@ bool SplitPlayLine(const std::string& line, std::vector<std::string>* words) {
   return true;
 }
 
-int RunPlayText(const std::string& text, const std::string& fileName,
-                const ScriptRegistry& registry, const AssetCatalog& assets, SceneFiles& scenes,
-                const PlayOptions& options, std::ostream& out) {
-  Player player(registry, assets, scenes, options, out);
+int RunPlayText(const std::string& text, const std::string& fileName, const AssetCatalog& assets,
+                SceneFiles& scenes, const PlayOptions& options, std::ostream& out) {
+  Player player(assets, scenes, options, out);
   std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -392,14 +390,14 @@ int RunPlayText(const std::string& text, const std::string& fileName,
   return 0;
 }
 
-int RunPlayFile(const std::string& file, const ScriptRegistry& registry, const AssetCatalog& assets,
-                SceneFiles& scenes, const PlayOptions& options, std::ostream& out) {
+int RunPlayFile(const std::string& file, const AssetCatalog& assets, SceneFiles& scenes,
+                const PlayOptions& options, std::ostream& out) {
   const FileText text = ReadFile(file, kMaxPlayFileBytes);
   if (!text) {
     out << text.error << "\n";
     return 2;
   }
-  return RunPlayText(text.bytes, file, registry, assets, scenes, options, out);
+  return RunPlayText(text.bytes, file, assets, scenes, options, out);
 }
 
 }  // namespace engine

@@ -45,10 +45,10 @@ struct PlayOptions {
 bool SplitPlayLine(const std::string& line, std::vector<std::string>* words);
 // `tap match IMAGE in PARENT` finds its object with FindSameSprite (scene_object.h).
 
-int RunPlayFile(const std::string& file, const ScriptRegistry& registry, const AssetCatalog& assets,
-                SceneFiles& scenes, const PlayOptions& options, std::ostream& out);
-int RunPlayText(const std::string& text, const std::string& fileName,
-                const ScriptRegistry& registry, const AssetCatalog& assets, SceneFiles& scenes,
+// The scene files bring the script registry they build with, duplicates included.
+int RunPlayFile(const std::string& file, const AssetCatalog& assets, SceneFiles& scenes,
                 const PlayOptions& options, std::ostream& out);
+int RunPlayText(const std::string& text, const std::string& fileName, const AssetCatalog& assets,
+                SceneFiles& scenes, const PlayOptions& options, std::ostream& out);
 
 }  // namespace engine

@@ -218,8 +218,8 @@ EMSCRIPTEN_KEEPALIVE const char* lh_run_play(const char* text, const char* name,
   std::ostringstream out;
   engine::PlayOptions options;
   options.trace = trace != 0;
-  const int status = engine::RunPlayText(text, name, S().data->registry, S().data->assets,
-                                         *S().data->scenes, options, out);
+  const int status =
+      engine::RunPlayText(text, name, S().data->assets, *S().data->scenes, options, out);
   return engine::web::Reply(std::to_string(status) + "\n" + out.str());
 }
 

@@ -1,0 +1,73 @@
+// The window's main loop: events in, one engine frame, a present only when the picture changed.
+#include "platform/sdl/window_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/play/play.h"
+#include "platform/read_file.h"
+
+namespace engine {
+namespace {
+
+constexpr double kLongestStep = 0.1;  // after a hitch, game time jumps at most this far
+
+std::string ReadAutoplay(const GameData& data) {
+  // Unreadable, it plays nothing, and the autopilot says so.
+  const FileText text = ReadFile(data.assetsDir / "autoplay.play", kMaxPlayFileBytes);
+  if (!text) SDL_Log("%s", text.error.c_str());
+  return text.bytes;
+}
+
+}  // namespace
+
+WindowLoop::WindowLoop(const WindowParts& parts, Engine& engine)
+    : parts_(parts),
+      engine_(engine),
+      scene_(std::in_place, parts.renderer, parts.data.picturesDir),
+      turnPicture_(parts.renderer, parts.data.assets),
+      trace_(parts.renderer),
+      firstFrameFile_(std::getenv("LITTLEHOUSE_FIRST_FRAME_FILE")),
+      ticksPerSecond_(static_cast<double>(SDL_GetPerformanceFrequency())),
+      lastFrame_(SDL_GetPerformanceCounter()) {
+  UpdateView();
+  if (parts.options.autoplay) autopilot_.emplace(ReadAutoplay(parts.data));
+}
+
+int WindowLoop::Run() {
+#ifdef __EMSCRIPTEN__
+  return RunInBrowser();
+#else
+  while (open_ && !engine_.quitRequested())
+    if (!Iterate()) break;
+  return LaunchFailed(engine_) ? 2 : 0;
+#endif
+}
+
+bool WindowLoop::Iterate() {
+  GatherEvents();
+  if (!open_) return false;
+  if (background_) return true;
+
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (ShowTurnPicture(now)) return true;
+  const double dt = std::min(kLongestStep, double(now - lastFrame_) / ticksPerSecond_);
+  lastFrame_ = now;
+  if (autopilot_ && !autopilot_->BeforeFrame(engine_, parts_.device.injected())) {
+    if (!autopilot_->problem().empty()) SDL_Log("%s", autopilot_->problem().c_str());
+    autopilot_.reset();
+  }
+  engine_.Step(dt);
+  if (engine_.lastLoadError() != reportedError_) {
+    reportedError_ = engine_.lastLoadError();
+    if (!reportedError_.empty()) SDL_Log("A scene failed to load: %s", reportedError_.c_str());
+  }
+  UpdateView();  // a new scene may be wider
+  PresentIfChanged(now);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// The open window's life once the game is running: the loop (window_loop.cpp), the input it
+// gathers (window_events.cpp), a frame presented only when the picture changed
+// (window_present.cpp), a screenshot run (window_screenshot.cpp), and what differs in a browser
+// (window_web.cpp).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/game_data.h"
+#include "platform/play/autopilot.h"
+#include "platform/sdl/frame_trace.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/turn_picture.h"
+#include "platform/sdl/window.h"
+#include "platform/sdl/window_device.h"
+
+namespace engine {
+
+// What RunWindow set up; it outlives the loop.
+struct WindowParts {
+  GameData& data;
+  const WindowOptions& options;
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+  WindowAudio& audio;
+  PointerInput& input;
+  SdlDevice& device;
+  double framePeriod;  // of the display, in seconds
+};
+
+// The hub failed to build ahead: the game quit rather than sit on its title. Says so.
+bool LaunchFailed(const Engine& engine);
+
+// Tells the device and the input the window's shape now; with an engine, re-lays its scene for
+// it and returns the letterbox the scene is drawn in.
+Letterbox FitView(const WindowParts& parts, Engine* engine);
+
+class WindowLoop {
+ public:
+  WindowLoop(const WindowParts& parts, Engine& engine);
+
+  // Until the window closes or the game quits; the process exit status.
+  int Run();
+  // Draws the frames the options ask for, writes the PNG; the process exit status.
+  int Screenshot();
+
+ private:
+  // One pass of the loop; false once the window should close.
+  bool Iterate();
+  // window_events.cpp
+  void GatherEvents();
+  void Handle(const SDL_Event& e);
+  void SetBackground(bool away);
+  // window_present.cpp
+  bool AskedToTurn() const;
+  // While the screen is on its side: the turn picture, no game time. False when it is not.
+  bool ShowTurnPicture(Uint64 now);
+  void PresentIfChanged(Uint64 now);
+  void Pace(Uint64 now);
+  // window_web.cpp
+  int RunInBrowser();
+
+  void UpdateView() { box_ = FitView(parts_, &engine_); }
+
+  WindowParts parts_;
+  Engine& engine_;
+  Letterbox box_;
+  std::optional<SceneRenderer> scene_;
+  TurnPicture turnPicture_;
+  std::optional<Autopilot> autopilot_;
+  FrameTrace trace_;
+
+  bool open_ = true, background_ = false, redraw_ = true, idle_ = false, turned_ = false;
+  std::vector<PointerEvent> dropped_;
+  uint64_t shown_ = 0;  // signature of the frame on screen
+  const char* firstFrameFile_ = nullptr;
+  std::string reportedError_;
+  double ticksPerSecond_;
+  Uint64 lastFrame_;
+};
+
+}  // namespace engine

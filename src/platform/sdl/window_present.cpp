@@ -1,0 +1,96 @@
+// Presenting: a frame goes to the screen only when what it shows changed, so a tablet left alone
+// draws nothing; never faster than the display; the turn picture while the screen is on its side.
+#include <SDL.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/layout.h"
+#include "platform/sdl/window_loop.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/web.h"
+#endif
+
+namespace engine {
+namespace {
+
+// Decoding a new scene's pictures stops after this long in a frame and goes on in the next, the
+// loading picture staying on screen meanwhile.
+constexpr double kDecodeBudget = 0.008;
+
+// For start-up measurements (bench/startup.sh): the wall-clock time of the first frame shown.
+void ReportFirstFrame(const char* file) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (FILE* f = std::fopen(file, "w")) {
+    std::fprintf(f, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
+// Higher than wide: the game waits, silent, under a picture asking for the screen to be turned.
+bool WindowLoop::AskedToTurn() const {
+  return layout::IsPortrait(parts_.device.ScreenWidth(), parts_.device.ScreenHeight());
+}
+
+bool WindowLoop::ShowTurnPicture(Uint64 now) {
+  if (AskedToTurn() != turned_) {
+    turned_ = !turned_;
+    parts_.audio.SetPaused(turned_);
+    parts_.input.ReleaseAll();
+    redraw_ = true;
+  }
+  if (!turned_) return false;
+  parts_.input.Take(dropped_);  // a finger on the picture plays nothing
+  dropped_.clear();
+  lastFrame_ = now;  // no game time passes while the screen is on its side
+  idle_ = !redraw_;
+  if (redraw_) {
+    turnPicture_.Draw();
+    SDL_RenderPresent(parts_.renderer);
+    redraw_ = false;
+  }
+  return true;
+}
+
+void WindowLoop::PresentIfChanged(Uint64 now) {
+  const uint64_t signature = scene_->Collect(engine_, box_);
+  idle_ = !redraw_ && signature == shown_;
+  if (idle_) {
+    scene_->Preload(engine_, box_);
+    return;
+  }
+  if (!scene_->Draw(box_)) return;  // the screen keeps its frame while pictures decode
+  SDL_RenderPresent(parts_.renderer);
+  trace_.Presented(now, engine_.sceneName());
+  if (firstFrameFile_) {
+    if (*firstFrameFile_) ReportFirstFrame(firstFrameFile_);
+    firstFrameFile_ = nullptr;
+  }
+  // The first frame shows as soon as it can; later scenes have something on screen to hold.
+  scene_->SetDecodeBudget(kDecodeBudget);
+#ifdef __EMSCRIPTEN__
+  web::FramePresented();
+#endif
+  shown_ = signature;
+  redraw_ = false;
+  Pace(now);
+}
+
+void WindowLoop::Pace(Uint64 now) {
+#ifdef __EMSCRIPTEN__
+  (void)now;  // the browser's animation frames pace drawing
+#else
+  // A present that returns at once did not wait for vsync (software renderers, some virtual
+  // displays): never draw faster than the display shows. Spare time preloads pictures.
+  const double period = parts_.framePeriod;
+  double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond_;
+  if (spent < period / 2 && scene_->Preload(engine_, box_))
+    spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond_;
+  if (spent < period / 2) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+#endif
+}
+
+}  // namespace engine
