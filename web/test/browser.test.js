@@ -112,6 +112,7 @@ async function main() {
     await run(browser, url);
     await exitAndAgain(browser, url);
     await kiosk(browser, url);
+    await notch(browser, url);
     await keptProgress(browser, url);
   } finally {
     await browser.close();
@@ -332,6 +333,34 @@ async function holdAt(page, x, y) {
   await page.mouse.down();
   await page.waitForTimeout(2500);
   await page.mouse.up();
+}
+
+// A phone's notch and rounded corners (the browser's safe-area insets): the game draws inside
+// them, so the corner buttons stay where a finger reaches them.
+async function notch(browser, url) {
+  const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const insets = { left: 48, right: 32, top: 0, bottom: 20 };
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  await page.goto(url);
+  const call = (name, ret, types, args) =>
+    page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
+  const corners = [];
+  for (const p of ['Hub/VolumeButton', 'Hub/MenuButton']) corners.push(await whenShown(page, call, p));
+  const canvas = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+  const inside = (o) => o && o.shown && o.page.x >= 0 && o.page.y >= 0 &&
+    canvas.x + o.page.x + o.page.w <= VIEWPORT.width - insets.right + 0.5 &&
+    o.page.y + o.page.h <= canvas.h + 0.5;
+  check(canvas.x === insets.left && canvas.y === insets.top &&
+    canvas.w === VIEWPORT.width - insets.left - insets.right &&
+    canvas.h === VIEWPORT.height - insets.top - insets.bottom && corners.every(inside),
+  'with a notch the game draws inside the safe area and its corner buttons keep clear of it',
+  JSON.stringify({ canvas, corners }));
+  await context.close();
 }
 
 // The object at `path` once the game runs and shows it (null when it never does).

@@ -44,7 +44,14 @@ std::unique_ptr<PictureLoad> PictureFiles::Start(const Sprite& sprite, int w, in
 
 SDL_Surface* PictureLoad::Take() {
   SDL_Surface* s = rows_.Take();
-  if (s && s->w == pw_ && s->h == ph_) return ShrunkTo(s, std::min(w_, pw_), std::min(h_, ph_));
+#ifdef __EMSCRIPTEN__
+  // The browser's GPU filter makes a picture up to half its size as well as the CPU would; the
+  // CPU's stretch of a whole background in wasm held the page some 100 ms as a room opened.
+  const int w = std::min(pw_, 2 * w_), h = std::min(ph_, 2 * h_);
+#else
+  const int w = std::min(w_, pw_), h = std::min(h_, ph_);
+#endif
+  if (s && s->w == pw_ && s->h == ph_) return ShrunkTo(s, w, h);
   SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", file_.c_str(),
           sprite_->name.c_str());
   SDL_FreeSurface(s);
