@@ -227,6 +227,7 @@ void MotionDirector::AdvanceObject(Engine& engine, SceneObject& o, float dt, boo
         case Cue::kInvite:
           RunOnce(c, dt);
           if (c.clock < 0 && (!o.image || o.image->enabled) &&
+              (m.doneWhile.empty() || !o.animator || !o.animator->GetBool(m.doneWhile)) &&
               std::find(usedTags_.begin(), usedTags_.end(), o.tag()) == usedTags_.end())
             inviters_.push_back(&o);
           break;

@@ -78,6 +78,9 @@ struct Motion {
   // A drag copy of the object touching this means the object has been used (an ingredient in
   // the bowl): it invites no more until it comes into view again.
   ObjRef usedAt;
+  // A parameter of the object's own animator that, while true, means the thing is done (the
+  // painting turned straight): it invites no more.
+  std::string doneWhile;
 
   // The pose drawn now, and the last frame it was worked out in: a gap means the object was out
   // of view (or is new), and coming into view plays the show clips.

@@ -125,7 +125,12 @@ class Reader {
       ReadOne(r_.preset(n), m, depth + 1);
       return;
     }
-    Keys(n, {"rest", "clips", "usedAt"}, "motion");
+    Keys(n, {"rest", "clips", "usedAt", "doneWhile"}, "motion");
+    if (auto v = n["doneWhile"]) {
+      m.doneWhile = r_.text(v);
+      if (!r_.animatorParam(m.doneWhile))
+        Fail(v, "the object's own animator has no parameter '" + m.doneWhile + "'");
+    }
     if (auto v = n["usedAt"]) r_.watch(v, 0, Watched::kUsedAt);
     if (auto rest = n["rest"]) {
       Keys(rest, {"x", "y", "scale", "rotation", "opacity", "shade"}, "rest pose");

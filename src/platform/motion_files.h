@@ -3,6 +3,7 @@
 //   motion:                       # a map, the name of a preset under 'motions:', or a list of both
 //     rest: {opacity: 0}          # the pose while nothing plays (default: as placed)
 //     usedAt: Path/To/Bowl        # no more invitations once a drag copy of it has touched this
+//     doneWhile: rotatePainting   # no more invitations while its own animator has this true
 //     clips:
 //       - on: press               # show | reveal | press | release | loop | invite
 //         keys: [{t: 0.06, scale: 0.92, shade: 0.8}]
@@ -35,6 +36,7 @@ struct MotionReading {
   std::function<const Sprite*(const YAML::Node&)> sprite;
   std::function<YAML::Node(const YAML::Node& name)> preset;
   std::function<void(const YAML::Node&, const std::string&)> fail;  // throws
+  std::function<bool(const std::string&)> animatorParam;            // the object's animator has it
   // Motion::Watching(clip, what) is to hold the object at this path, once every object exists.
   std::function<void(const YAML::Node& path, size_t clip, Watched what)> watch;
 };

@@ -521,6 +521,9 @@ class SceneBuilder {
       if (it == files_.motions_.end()) Fail(n, path, "no motion is named '" + name + "'", s.doc);
       return it->second;
     };
+    r.animatorParam = [&o](const std::string& name) {
+      return o.animator && o.animator->HasParam(name);
+    };
     r.watch = [this, &o, &s](const YAML::Node& n, size_t clip, Watched what) {
       watches_.push_back({o.ref(), clip, n, s.doc, s.params, what});
     };

@@ -383,12 +383,50 @@ TEST_F(Motion, AReleaseClipPlaysForWhatAppearedUnderAFingerWhenTheFingersLift) {
   EXPECT_FLOAT_EQ(Drawn("Copy").scale, 1.0f);
 }
 
-// A hunt's hand goes to whatever picture the bubble shows, wherever it lies; only drawn there.
-TEST(MotionAim, AimedKeysGoToThePictureTheBubbleShowsAndStayWhenNoneMatches) {
-  engine::MotionDirector::ForgetLaunch();
+// A test on a scene of its own.
+class OwnScene : public ::testing::Test {
+ protected:
+  void Open(const char* name, const char* text) {
+    engine::MotionDirector::ForgetLaunch();
+    std::string error;
+    ASSERT_TRUE(stage.files.AddScene(text, std::string(name) + ".yaml", &error)) << error;
+    ASSERT_TRUE(stage.engine.OpenScene(name, &error)) << error;
+  }
   Stage stage;
-  std::string error;
-  ASSERT_TRUE(stage.files.AddScene(R"(scene: aiming
+};
+
+// The living room's painting, once turned straight, is tidy: the invitations pass it by.
+TEST_F(OwnScene, AThingDoneByItsAnimatorInvitesNoMoreUntilItIsUndone) {
+  ASSERT_NO_FATAL_FAILURE(Open("tidying", R"(scene: tidying
+motions:
+  wiggle:
+    clips:
+      - on: invite
+        keys: [{t: 0}, {t: 0.2, rotation: 8}, {t: 0.4}]
+objects:
+  - name: Painting
+    pos: [300, 300]
+    size: [200, 200]
+    image: {sprite: cup, catch: true}
+    animator:
+      params: {straight: false}
+      states: [{when: {straight: true}, rotation: 0}]
+    motion: [wiggle, {doneWhile: straight}]
+)"));
+  SceneObject& painting = *stage.engine.Find("Painting");
+  auto wiggling = [&](const SceneObject& o) { return o.motion->pose.rotation != 0; };
+  painting.animator->SetBool("straight", true);
+  stage.runtime.Seconds(stage.engine, 8.1);  // the first invitation
+  EXPECT_FALSE(wiggling(painting));
+
+  painting.animator->SetBool("straight", false);  // the room begins again
+  stage.runtime.Seconds(stage.engine, 8);
+  EXPECT_TRUE(wiggling(painting));
+}
+
+// A hunt's hand goes to whatever picture the bubble shows, wherever it lies; only drawn there.
+TEST_F(OwnScene, AimedKeysGoToThePictureTheBubbleShowsAndStayWhenNoneMatches) {
+  ASSERT_NO_FATAL_FAILURE(Open("aiming", R"(scene: aiming
 objects:
   - name: Hunt
     children:
@@ -404,10 +442,7 @@ objects:
             - on: show
               aim: {match: Hunt/Bubble, in: Hunt}
               keys: [{t: 0}, {t: 0.5, x: 20, y: 30, aimed: true}, {t: 9, x: 20, y: 30, aimed: true}]
-)",
-                                   "aiming.yaml", &error))
-      << error;
-  ASSERT_TRUE(stage.engine.OpenScene("aiming", &error)) << error;
+)"));
   SceneObject& bubble = *stage.engine.Find("Hunt/Bubble");
   const SceneObject& hand = *stage.engine.Find("Hunt/Hand");
   auto drawnCentre = [&] {

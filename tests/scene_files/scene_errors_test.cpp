@@ -371,6 +371,14 @@ objects:
 )",
      7, "Box", "needs its clip's 'aim'", false},
 
+    {"a thing done while a parameter its animator lacks", R"(scene: broken
+objects:
+  - name: Box
+    animator: {params: {open: false}}
+    motion: {doneWhile: opened}
+)",
+     5, "Box", "no parameter 'opened'", false},
+
     {"a tick shown while nothing", R"(scene: broken
 objects:
   - name: Tick
