@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "counting_allocator.h"
 #include "game/game.h"
@@ -122,7 +123,35 @@ const std::vector<Moment>& Moments() {
        240},
       // Every loose thing still lying about, the panel blinking.
       {"living_room_all_items", "Living Room Scene 1", [](Session& s) { s.Frames(60 * 6); }},
-      // The closet hunt with the popup up and, after a find, the clap overlay.
+      // The living room tidied: the clap overlay's hands and confetti (4 s of frames).
+      {"living_room_finish", "Living Room Scene 1",
+       [](Session& s) {
+         s.Frames(60);  // the loading picture lifts
+         s.Tap("LivingRoom/Room/Painting");
+         for (const auto& [thing, place] : {std::pair{"FloorBooks", "Bookshelf"},
+                                            {"WindowCushion", "Couch"},
+                                            {"FloorLamp", "LampTable"},
+                                            {"CouchMug", "MugTable"},
+                                            {"FloorPens", "Sideboard"},
+                                            {"WateringCan", "Plant"},
+                                            {"FloorTrash", "Bin"}}) {
+           Press(s, std::string("LivingRoom/Foreground/") + thing);
+           const engine::Rect r = s.Find(std::string("LivingRoom/Room/") + place)->WorldRect();
+           MoveTo(s, r.x + r.w / 2, r.y + r.h / 2);
+           s.Frames(3);  // the copy touches its place
+           s.runtime.Release(r.x + r.w / 2, r.y + r.h / 2);
+           s.Frames(10);
+         }
+         for (int i = 0; i < 600 && !s.Find("LivingRoom/Clap")->activeInHierarchy(); ++i)
+           s.Frames(1);
+         if (!s.Find("LivingRoom/Clap")->activeInHierarchy()) {
+           fprintf(stderr, "living_room_finish: the room was not tidied\n");
+           std::exit(2);
+         }
+         s.Frames(10);
+       },
+       240},
+      // The closet hunt with the popup up and, after a find, the clap overlay (4 s of frames).
       {"closet_popup_and_overlay", "Room Scene",
        [](Session& s) {
          s.Tap("RoomCanvas/ClosetButton");
@@ -138,7 +167,8 @@ const std::vector<Moment>& Moments() {
          s.Frames(3);
          s.runtime.Release(100, 1000);
          s.Frames(1);
-       }},
+       },
+       240},
   };
   return moments;
 }
