@@ -22,6 +22,7 @@ const PATHS = {
   menuExit: 'Hub/MainMenu/Panel/ExitButton',
   menuClear: 'Hub/MainMenu/Panel/ClearProgressButton',
   menu: 'Hub/MainMenu',
+  hubNote: 'Hub/Instructions/Panel/Note',  // the how-to-play words, in the page's language
   kitchenButton: 'Hub/KitchenButton',
   kitchenScene: 'Kitchen Scene',
   kitchenScreen: 'Kitchen/KitchenScreen',
@@ -113,6 +114,7 @@ async function main() {
     await exitAndAgain(browser, url);
     await kiosk(browser, url);
     await notch(browser, url);
+    await browserLanguage(browser, url);
     await keptProgress(browser, url);
   } finally {
     await browser.close();
@@ -405,12 +407,45 @@ async function kiosk(browser, url) {
   await page.goto(url + '?kiosk');
   const call = (name, ret, types, args) =>
     page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
+  const object = async (p) => JSON.parse(await call('lh_object', 'string', ['string'], [p]));
+  const gated = async () => [await object(PATHS.menuExit), await object(PATHS.menuClear)];
+  const noGate = (buttons) => buttons.every((b) => b.found && !b.activeSelf);
   const menu = await whenShown(page, call, PATHS.menu);
   await page.waitForTimeout(200);
-  const exit = JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuExit]));
-  check(menu && menu.shown && exit.found && !exit.activeSelf,
-    '?kiosk opens the menu without its exit', JSON.stringify(exit));
+  let buttons = await gated();
+  check(menu && menu.shown && noGate(buttons),
+    '?kiosk opens the menu without its exit or clearing', JSON.stringify(buttons));
+  // Play closes the menu; Escape opens it again, still without them.
+  const play = await object(PATHS.menuPlay);
+  if (play.page) await page.touchscreen.tap(play.page.x + play.page.w / 2, play.page.y + play.page.h / 2);
+  await page.waitForTimeout(500);
+  const closed = !(await object(PATHS.menu)).shown;
+  await page.keyboard.press('Escape');
+  const reopened = await whenShown(page, call, PATHS.menu);
+  buttons = await gated();
+  check(closed && reopened && reopened.shown && noGate(buttons),
+    '?kiosk: Escape opens the menu without its exit or clearing', JSON.stringify({ closed, buttons }));
   await context.close();
+}
+
+// Without a choice of its own the game speaks the browser's language (navigator.language).
+async function browserLanguage(browser, url) {
+  const words = (lang) => {
+    const line = fs.readFileSync(path.join(ROOT, 'assets', 'text', `${lang}.yaml`), 'utf8')
+      .split('\n').find((l) => l.startsWith('hub_howto:'));
+    return JSON.parse(line.slice(line.indexOf('"')));
+  };
+  for (const [locale, lang] of [['fr-FR', 'fr'], ['pt-BR', 'pt'], ['en-US', 'en']]) {
+    const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true, locale });
+    const page = await context.newPage();
+    await page.goto(url);
+    const call = (name, ret, types, args) =>
+      page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
+    await whenShown(page, call, PATHS.menu);
+    const note = JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.hubNote]));
+    check(note.text === words(lang), `a ${locale} browser shows the ${lang} words`, JSON.stringify(note.text));
+    await context.close();
+  }
 }
 
 // The progress lives in the browser's storage: a sticker there is on the hub after a reload, and
