@@ -1,6 +1,9 @@
 #include "platform/motion_files.h"
 
 #include <initializer_list>
+#include <string_view>
+
+#include "platform/scene_yaml.h"
 
 namespace engine {
 namespace {
@@ -13,14 +16,11 @@ class Reader {
     r_.fail(n, what);
     throw std::logic_error(what);  // the builder's fail throws; this keeps the promise
   }
-  void Keys(const YAML::Node& map, std::initializer_list<const char*> known,
+  void Keys(const YAML::Node& map, std::initializer_list<std::string_view> known,
             const char* what) const {
     if (!map.IsMap()) Fail(map, std::string("a ") + what + " is a map");
-    for (const auto& kv : map) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || kv.first.Scalar() == k;
-      if (!ok) Fail(kv.first, std::string("unknown ") + what + " key '" + kv.first.Scalar() + "'");
-    }
+    if (const YAML::Node k = scene_yaml::UnknownKey(map, known))
+      Fail(k, std::string("unknown ") + what + " key '" + k.Scalar() + "'");
   }
   float Number(const YAML::Node& n) const {
     const std::string s = r_.text(n);

@@ -12,6 +12,7 @@
 
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/scene_yaml.h"
 #include "platform/script_registry.h"
 
 namespace engine {
@@ -38,10 +39,7 @@ class SceneFiles : public SceneSource {
              std::string* error) override;
 
  private:
-  struct Document {
-    std::string file;
-    YAML::Node root;
-  };
+  using Document = SceneDocument;
   struct Template {
     const Document* doc;
     YAML::Node params;

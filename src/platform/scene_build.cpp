@@ -1,0 +1,305 @@
+// Building a scene's objects and their components from the scene file; what names other objects
+// is kept for the wiring (scene_wiring.cpp), once every object exists.
+#include <map>
+
+#include "platform/layout.h"
+#include "platform/scene_builder.h"
+#include "platform/scene_object.h"
+#include "platform/script.h"
+
+namespace engine {
+
+using namespace scene_yaml;
+
+void SceneBuilder::Build(SceneObject& root, SceneExtras& extras) {
+  root_ = &root;
+  const YAML::Node objects = doc_.root["objects"];
+  if (!objects || !objects.IsSequence()) Fail(doc_.root, "", "the scene has no 'objects' list");
+  Scope scope{&doc_, {}};
+  for (const YAML::Node& n : objects) BuildObject(scope, n, root, 1);
+  WireAll(extras);
+}
+
+void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, SceneObject& parent,
+                               int depth) {
+  if (!site.IsMap()) Fail(site, parent.Path(), "an object must be a map of keys", outer.doc);
+  if (depth > SceneFiles::kMaxDepth)
+    Fail(site, parent.Path(),
+         "objects nest more than " + std::to_string(SceneFiles::kMaxDepth) + " levels deep",
+         outer.doc);
+  if (++objects_ > SceneFiles::kMaxObjects)
+    Fail(site, parent.Path(),
+         "the scene builds more than " + std::to_string(SceneFiles::kMaxObjects) + " objects",
+         outer.doc);
+  // Until the object exists, messages name it by the use-site's name when it has a plain one.
+  std::string sitePath = parent.Path();
+  const YAML::Node siteName = site["name"];
+  if (siteName && siteName.IsScalar() && siteName.Scalar().find("${") == std::string::npos)
+    sitePath = sitePath.empty() ? siteName.Scalar() : sitePath + "/" + siteName.Scalar();
+  const size_t expandingBefore = expanding_.size();
+  const std::vector<Layer> layers = Expand(outer, site, sitePath);
+  for (const Layer& l : layers)
+    CheckKeys(l.node, {"name",     "tag",      "active", "pos",    "size",    "stretch",  "anchor",
+                       "rotation", "image",    "text",   "button", "trigger", "animator", "audio",
+                       "scripts",  "children", "use",    "with",   "motion",  "burst",    "tally"},
+              "", sitePath, *l.scope.doc);
+
+  const Found nameNode = Get(layers, "name");
+  if (!nameNode) Fail(site, parent.Path(), "an object needs a 'name'", outer.doc);
+  const std::string name = Str(nameNode.node, *nameNode.scope, parent.Path());
+  if (name.empty() || name.find('/') != std::string::npos)
+    Fail(nameNode.node, parent.Path(), "an object's name must be non-empty and hold no '/'",
+         nameNode.scope->doc);
+  if (parent.Child(name))
+    Fail(nameNode.node, parent.Path(), "two objects here are named '" + name + "'",
+         nameNode.scope->doc);
+  SceneObject& o = engine_.CreateObject(name, parent);
+  const std::string path = o.Path();
+
+  if (auto f = Get(layers, "tag")) o.set_tag(Str(f.node, *f.scope, path));
+  // Set directly: building is not hiding, so observers hear nothing.
+  if (auto f = Get(layers, "active")) o.active_ = As<bool>(f.node, *f.scope, path, "true or false");
+  if (auto f = Get(layers, "image")) BuildImage(o, f.node, *f.scope, path);
+  if (auto f = Get(layers, "text")) BuildText(o, f.node, *f.scope, path);
+  BuildLayout(o, layers, parent, path);
+
+  if (auto f = Get(layers, "trigger")) {
+    o.trigger = Trigger2D{};
+    if (f.node.IsSequence())
+      o.trigger->size = Pair(f.node, *f.scope, path, 0);
+    else if (!As<bool>(f.node, *f.scope, path, "true or [w, h]"))
+      o.trigger.reset();
+  }
+  if (auto f = Get(layers, "animator")) BuildAnimator(o, f.node, *f.scope, path);
+  if (auto f = Get(layers, "audio")) BuildAudio(o, f.node, *f.scope, path);
+  if (auto f = Get(layers, "motion")) {
+    o.motion.emplace();
+    ReadMotion(f.node, Reading(o, *f.scope, path), *o.motion);
+  }
+  if (auto f = Get(layers, "tally")) {
+    if (!f.node.IsMap() || !f.node["counts"] || !f.node["picture"])
+      Fail(f.node, path, "a tally is a map with 'counts' and 'picture'", f.scope->doc);
+    CheckKeys(f.node, {"counts", "picture"}, "tally", path, *f.scope->doc);
+    o.tally.emplace();
+    tallies_.push_back({o.ref(), 0, f.node, f.scope->doc, f.scope->params});
+  }
+  if (auto f = Get(layers, "burst")) {
+    o.burst.emplace();
+    ReadBurst(f.node, Reading(o, *f.scope, path), *o.burst);
+  }
+  if (auto f = Get(layers, "button")) {
+    o.button = Button{};
+    if (!f.node.IsMap()) Fail(f.node, path, "a button is a map with 'tap'", f.scope->doc);
+    CheckKeys(f.node, {"tap", "arg", "interactable"}, "button", path, *f.scope->doc);
+    if (auto i = f.node["interactable"])
+      o.button->interactable = As<bool>(i, *f.scope, path, "true or false");
+    if (f.node["tap"]) taps_.push_back({o.ref(), path, f.node, f.scope->doc, f.scope->params});
+  }
+  if (auto f = Get(layers, "scripts")) BuildScripts(o, f, path);
+  if (auto f = Get(layers, "children")) {
+    if (!f.node.IsSequence()) Fail(f.node, path, "'children' must be a list", f.scope->doc);
+    for (const YAML::Node& c : f.node) BuildObject(*f.scope, c, o, depth + 1);
+  }
+  expanding_.resize(expandingBefore);
+}
+
+void SceneBuilder::BuildLayout(SceneObject& o, const std::vector<Layer>& layers,
+                               const SceneObject& parent, const std::string& path) {
+  Layout& l = o.layout;
+  if (auto f = Get(layers, "stretch"))
+    l.stretch = As<bool>(f.node, *f.scope, path, "true or false");
+  if (auto f = Get(layers, "size"))
+    l.size = Pair(f.node, *f.scope, path, 0);
+  else if (o.image && o.image->sprite)
+    l.size = {float(o.image->sprite->width), float(o.image->sprite->height)};
+  if (auto f = Get(layers, "pos"))
+    l.pos = Pair(f.node, *f.scope, path);
+  else
+    l.pos = {layout::DesignSize(parent).x / 2, layout::DesignSize(parent).y / 2};
+  if (auto f = Get(layers, "anchor")) {
+    // An edge or a corner: left, right, top, bottom, top-left ... bottom-right, or center.
+    const std::string a = Str(f.node, *f.scope, path);
+    static const std::map<std::string, Vec2> anchors = {
+        {"center", {0, 0}},     {"left", {-1, 0}},        {"right", {1, 0}},
+        {"top", {0, -1}},       {"bottom", {0, 1}},       {"top-left", {-1, -1}},
+        {"top-right", {1, -1}}, {"bottom-left", {-1, 1}}, {"bottom-right", {1, 1}}};
+    const auto it = anchors.find(a);
+    if (it == anchors.end())
+      Fail(f.node, path,
+           "anchor must be center, left, right, top, bottom or a corner such as top-left",
+           f.scope->doc);
+    l.anchorX = it->second.x;
+    l.anchorY = it->second.y;
+  }
+  if (auto f = Get(layers, "rotation"))
+    o.rotation = Quat::FromZDegrees(Number(f.node, *f.scope, path, "degrees", -3600, 3600));
+  layout::Apply(o);
+}
+
+void SceneBuilder::BuildScripts(SceneObject& o, const Found& f, const std::string& path) {
+  if (!f.node.IsSequence()) Fail(f.node, path, "'scripts' must be a list", f.scope->doc);
+  for (const YAML::Node& sn : f.node) {
+    if (sn.IsMap()) CheckKeys(sn, {"class", "fields"}, "script", path, *f.scope->doc);
+    const YAML::Node cls = sn.IsMap() ? sn["class"] : sn;
+    if (!cls) Fail(sn, path, "a script needs a 'class'", f.scope->doc);
+    const std::string className = Str(cls, *f.scope, path);
+    auto script = files_.registry_.Create(className);
+    if (!script) Fail(cls, path, "unknown script '" + className + "'", f.scope->doc);
+    Script& added = o.AddScript(std::move(script));
+    scripts_.push_back({&added, o.ref(), path, sn,
+                        sn.IsMap() ? sn["fields"] : YAML::Node(YAML::NodeType::Undefined),
+                        f.scope->doc, f.scope->params});
+  }
+}
+
+const Sprite* SceneBuilder::FindSprite(const YAML::Node& n, const Scope& s,
+                                       const std::string& path) const {
+  const std::string name = Str(n, s, path);
+  const Sprite* sprite = files_.assets_.FindSprite(name);
+  if (!sprite) Fail(n, path, "unknown sprite '" + name + "'", s.doc);
+  return sprite;
+}
+
+void SceneBuilder::BuildImage(SceneObject& o, const YAML::Node& n, const Scope& s,
+                              const std::string& path) {
+  o.image = Image{};
+  if (n.IsScalar()) {
+    o.image->sprite = FindSprite(n, s, path);
+    return;
+  }
+  if (!n.IsMap()) Fail(n, path, "an image is a sprite name or a map", s.doc);
+  CheckKeys(n,
+            {"sprite", "enabled", "catch", "copiesCatch", "tint", "preload", "reach", "shownWhile"},
+            "image", path, *s.doc);
+  auto flag = [&](const char* key, bool& to) {
+    if (const YAML::Node v = n[key]) to = As<bool>(v, s, path, "true or false");
+  };
+  if (const YAML::Node v = n["sprite"]) o.image->sprite = FindSprite(v, s, path);
+  flag("enabled", o.image->enabled);
+  flag("catch", o.image->catchesPointer);
+  flag("copiesCatch", o.image->copiesCatchPointer);
+  if (const YAML::Node v = n["tint"]) o.image->tint = ReadColor(v, s, path);
+  flag("preload", o.image->preload);
+  if (const YAML::Node v = n["reach"]) o.image->reach = Pair(v, s, path);
+  if (const YAML::Node v = n["shownWhile"]) shownWhiles_.push_back({o.ref(), v, s.doc, s.params});
+}
+
+// Scene data names a text by its key in the language's table; no words are written in scenes.
+std::string SceneBuilder::Words(const YAML::Node& n, const Scope& s,
+                                const std::string& path) const {
+  const std::string key = Str(n, s, path);
+  if (key.empty()) return key;
+  const std::string* words = files_.assets_.texts.Find(key);
+  if (!words)
+    Fail(n, path,
+         "no text '" + key + "' in the table of the language '" + files_.assets_.texts.language() +
+             "' (assets/text/)",
+         s.doc);
+  return *words;
+}
+
+void SceneBuilder::BuildText(SceneObject& o, const YAML::Node& n, const Scope& s,
+                             const std::string& path) {
+  o.text = Text{};
+  if (n.IsScalar()) {
+    o.text->text = Words(n, s, path);
+    return;
+  }
+  CheckKeys(n, {"text", "size", "color"}, "text", path, *s.doc);
+  if (const YAML::Node v = n["text"]) o.text->text = Words(v, s, path);
+  if (const YAML::Node v = n["size"])
+    o.text->size = static_cast<int>(Number(v, s, path, "a font size", 1, 1000));
+  if (const YAML::Node v = n["color"]) o.text->color = ReadColor(v, s, path);
+}
+
+void SceneBuilder::BuildAnimator(SceneObject& o, const YAML::Node& n, const Scope& s,
+                                 const std::string& path) {
+  if (!n.IsMap()) Fail(n, path, "an animator is a map with 'params' and 'states'", s.doc);
+  CheckKeys(n, {"params", "tween", "states"}, "animator", path, *s.doc);
+  Animator a;
+  if (auto p = n["params"]) {
+    if (!p.IsMap()) Fail(p, path, "animator 'params' must be a map of name: true|false", s.doc);
+    for (const auto& kv : p)
+      a.params.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
+  }
+  if (auto t = n["tween"]) a.tweenSeconds = Number(t, s, path, "seconds", 0, 60);
+  if (auto states = n["states"]) {
+    if (!states.IsSequence()) Fail(states, path, "animator 'states' must be a list", s.doc);
+    for (const YAML::Node& st : states) {
+      if (!st.IsMap()) Fail(st, path, "an animator state is a map", s.doc);
+      CheckKeys(st, {"when", "sprite", "rotation", "scale", "offset"}, "animator state", path,
+                *s.doc);
+      AnimatorState state;
+      if (auto w = st["when"]) {
+        if (!w.IsMap()) Fail(w, path, "a state's 'when' must be a map of name: true|false", s.doc);
+        for (const auto& kv : w) {
+          if (!a.HasParam(kv.first.Scalar()))
+            Fail(kv.first, path, "animator has no parameter '" + kv.first.Scalar() + "'", s.doc);
+          state.when.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
+        }
+      }
+      if (auto v = st["sprite"]) state.sprite = FindSprite(v, s, path);
+      if (auto v = st["rotation"]) state.rotation = Number(v, s, path, "degrees", -3600, 3600);
+      if (auto v = st["scale"]) state.scale = Number(v, s, path, "a scale", 0, 100);
+      if (auto v = st["offset"]) state.offset = Pair(v, s, path);
+      a.states.push_back(std::move(state));
+    }
+  }
+  // The first frame shows the starting state without a tween.
+  if (const AnimatorState* cur = a.Current()) {
+    a.rotation = cur->rotation ? *cur->rotation : o.rotation.ZDegrees();
+    a.scale = cur->scale.value_or(1.0f);
+    a.offset = cur->offset.value_or(Vec2{});
+    if (cur->sprite && o.image) o.image->sprite = cur->sprite;
+  }
+  a.dirty = false;
+  o.animator = std::move(a);
+}
+
+MotionReading SceneBuilder::Reading(SceneObject& o, const Scope& s, const std::string& path) {
+  MotionReading r;
+  r.text = [&s, path](const YAML::Node& n) { return Str(n, s, path); };
+  r.sprite = [this, &s, path](const YAML::Node& n) { return FindSprite(n, s, path); };
+  r.fail = [this, &s, path](const YAML::Node& n, const std::string& what) {
+    Fail(n, path, what, s.doc);
+  };
+  r.preset = [this, &s, path](const YAML::Node& n) {
+    const std::string name = Str(n, s, path);
+    auto it = files_.motions_.find(name);
+    if (it == files_.motions_.end()) Fail(n, path, "no motion is named '" + name + "'", s.doc);
+    return it->second;
+  };
+  r.animatorParam = [&o](const std::string& name) {
+    return o.animator && o.animator->HasParam(name);
+  };
+  r.watch = [this, &o, &s](const YAML::Node& n, size_t clip, Watched what) {
+    watches_.push_back({o.ref(), clip, n, s.doc, s.params, what});
+  };
+  return r;
+}
+
+void SceneBuilder::BuildAudio(SceneObject& o, const YAML::Node& n, const Scope& s,
+                              const std::string& path) {
+  auto one = [&](const YAML::Node& an) {
+    AudioSource a;
+    if (!an.IsMap() || !an["clip"]) Fail(an, path, "an audio source needs a 'clip'", s.doc);
+    CheckKeys(an, {"name", "clip", "loop", "volume", "playOnStart"}, "audio", path, *s.doc);
+    if (const YAML::Node v = an["name"]) a.name = Str(v, s, path);
+    const YAML::Node clip = an["clip"];
+    const std::string clipName = Str(clip, s, path);
+    a.clip = files_.assets_.FindClip(clipName);
+    if (!a.clip) Fail(clip, path, "unknown sound clip '" + clipName + "'", s.doc);
+    if (const YAML::Node v = an["loop"]) a.loop = As<bool>(v, s, path, "true or false");
+    if (const YAML::Node v = an["volume"]) a.volume = Number(v, s, path, "a volume", 0, 1);
+    if (const YAML::Node v = an["playOnStart"])
+      a.playOnStart = As<bool>(v, s, path, "true or false");
+    a.id = engine_.NewAudioId();
+    o.audio.push_back(std::move(a));
+  };
+  if (n.IsSequence())
+    for (const YAML::Node& an : n) one(an);
+  else
+    one(n);
+}
+
+}  // namespace engine

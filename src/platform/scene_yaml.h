@@ -1,0 +1,73 @@
+// Reading scene YAML: where a node was written (for messages), scalars with the template's
+// parameters filled in, numbers, pairs and colours checked against their range, and the one check
+// that a map holds only the keys it may.
+#pragma once
+
+#include <yaml-cpp/yaml.h>
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/components.h"
+#include "platform/types.h"
+
+namespace engine {
+
+// One parsed file: a scene or a file of templates it imports.
+struct SceneDocument {
+  std::string file;
+  YAML::Node root;
+};
+
+namespace scene_yaml {
+
+// What stops a scene from loading; the message names the file and line.
+struct LoadError {
+  std::string message;
+};
+
+// Parameters of the template being read, with the document its nodes came from.
+struct Scope {
+  const SceneDocument* doc;
+  std::map<std::string, std::string> params;
+};
+
+// "file:line: path: " for a message about `node`.
+std::string Where(const std::string& file, const YAML::Node& node, const std::string& path);
+[[noreturn]] void Fail(const SceneDocument& doc, const YAML::Node& node, const std::string& path,
+                       const std::string& what);
+
+// The first key of `map` that is not among `known`, or an undefined node when there is none.
+YAML::Node UnknownKey(const YAML::Node& map, std::initializer_list<std::string_view> known);
+// Fails with "unknown WHAT key 'K'" ("unknown key 'K'" when `what` is empty).
+void CheckKeys(const YAML::Node& map, std::initializer_list<std::string_view> known,
+               const char* what, const std::string& path, const SceneDocument& doc);
+
+// "${name}" replaced by the template parameter's value.
+std::string Substitute(const std::string& s, const std::map<std::string, std::string>& params);
+std::string Str(const YAML::Node& n, const Scope& scope, const std::string& path);
+template <class T>
+T As(const YAML::Node& n, const Scope& scope, const std::string& path, const char* what) {
+  const std::string s = Str(n, scope, path);
+  try {
+    return YAML::Node(s).as<T>();
+  } catch (const YAML::Exception&) {
+    Fail(*scope.doc, n, path, std::string("expected ") + what + ", got '" + s + "'");
+  }
+}
+// A number in [lo, hi]: NaN, infinities and absurd values would reach layout and tweens.
+float Number(const YAML::Node& n, const Scope& scope, const std::string& path, const char* what,
+             float lo, float hi);
+inline constexpr float kMaxCoordinate = 100000;
+Vec2 Pair(const YAML::Node& n, const Scope& scope, const std::string& path,
+          float lo = -kMaxCoordinate);
+Color ReadColor(const YAML::Node& n, const Scope& scope, const std::string& path);
+
+// Parses one scene file's text, refusing one too big before parsing.
+bool ParseSceneText(const std::string& text, const std::string& file, YAML::Node* root,
+                    std::string* error);
+
+}  // namespace scene_yaml
+}  // namespace engine
