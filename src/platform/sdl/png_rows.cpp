@@ -1,33 +1,12 @@
 #include "platform/sdl/png_rows.h"
 
-#ifdef __EMSCRIPTEN__
-#include "platform/sdl/pictures.h"
-#else
+#ifndef __EMSCRIPTEN__
 #include <png.h>
 #endif
 
 namespace engine {
 
-#ifdef __EMSCRIPTEN__
-
-PngRows::PngRows(const std::string& file) {
-  surface_ = LoadPngFile(file);
-  if (surface_ && surface_->format->format != SDL_PIXELFORMAT_RGBA32) {
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface_);
-    surface_ = c;
-  }
-  if (surface_) width_ = surface_->w, height_ = surface_->h;
-  done_ = true;
-}
-PngRows::~PngRows() {
-  SDL_FreeSurface(surface_);
-}
-bool PngRows::Step(Uint64) {
-  return true;
-}
-
-#else
+#ifndef __EMSCRIPTEN__  // the browser decodes: png_rows_web.cpp
 
 namespace {
 png_structp Png(void* p) {

@@ -1,6 +1,7 @@
 // A PNG decoded a few rows at a time with libpng, so that a big picture's decoding can be spread
 // over several frames. Checksums are not verified: the files are the build's own, and checking
-// them costs a quarter of the decoding. The browser build decodes with SDL_image in one step.
+// them costs a quarter of the decoding. The browser build has the browser decode it, off the main
+// thread (png_rows_web.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -29,6 +30,11 @@ class PngRows {
   bool Open(const std::string& file);
   bool Rows(Uint64 until);
 
+#ifdef __EMSCRIPTEN__
+  void Decode();      // here and now, with SDL_image
+  std::string path_;  // the file, while the browser decodes it
+  int job_ = 0;       // the browser's decoding (0: none)
+#endif
   std::FILE* file_ = nullptr;
   void* png_ = nullptr;   // png_structp
   void* info_ = nullptr;  // png_infop

@@ -30,6 +30,11 @@ constexpr uint64_t kForgetAfterFrames = 1800;
 // A picture drawn over this share of the scene or more gets a texture of exactly its drawn size,
 // so that no renderer rescales it on every frame (the software one pays per pixel for that).
 constexpr float kBigShare = 0.25f;
+#ifdef __EMSCRIPTEN__
+constexpr size_t kPendingLoads = 32;  // a new screen's pictures, decoding side by side
+#else
+constexpr size_t kPendingLoads = 1;
+#endif
 
 uint64_t ObjectKey(const SceneObject& o) {
   const ObjectTable::Id id = o.ref().id();
@@ -141,6 +146,7 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     // single frame stalls.
     const Uint64 until =
         SDL_GetPerformanceCounter() + Uint64(decodeBudget_ * double(SDL_GetPerformanceFrequency()));
+    bool waiting = false;
     for (const Item& item : items_) {
       if (!item.sprite || (!sceneChanged_ && item.rect.w * item.rect.h < bigArea_) ||
           SpriteTexture(*item.sprite, item.rect, kLookOnly))
@@ -150,8 +156,12 @@ bool SceneRenderer::Draw(const Letterbox& box) {
           it != sprites_.end() &&
           (it->second.failed || (!sceneChanged_ && !it->second.sizes.empty())))
         continue;
-      if (!SpriteTexture(*item.sprite, item.rect, until)) return false;
+      if (!SpriteTexture(*item.sprite, item.rect, until)) {
+        waiting = true;
+        if (kPendingLoads == 1) break;
+      }
     }
+    if (waiting) return false;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
@@ -272,10 +282,26 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     SDL_Surface* surface = nullptr;
     if (t.pictures) {
       // One of the build's pictures, maybe over several calls.
-      if (!pending_ || !pending_->Is(sprite, w, h)) pending_ = pictureFiles_.Start(sprite, w, h);
-      if (!pending_->Step(until)) return nullptr;
-      surface = pending_->Take();
-      pending_.reset();
+      auto it = std::find_if(pending_.begin(), pending_.end(),
+                             [&](const Pending& p) { return p.load->Is(sprite, w, h); });
+      if (it == pending_.end()) {
+        // Full, one not asked for in this frame makes room (a size asked for no longer).
+        if (pending_.size() >= kPendingLoads) {
+          const auto old = std::find_if(pending_.begin(), pending_.end(),
+                                        [&](const Pending& p) { return p.asked != frame_; });
+          if (old == pending_.end()) return nullptr;  // its turn comes
+          pending_.erase(old);
+        }
+        it = pending_.insert(pending_.end(), {pictureFiles_.Start(sprite, w, h), frame_});
+      }
+      it->asked = frame_;
+      // Each frame takes one picture, more while it has time.
+      if (kPendingLoads > 1 && took_ == frame_ && SDL_GetPerformanceCounter() > until)
+        return nullptr;
+      if (!it->load->Step(until)) return nullptr;
+      took_ = frame_;
+      surface = it->load->Take();
+      pending_.erase(it);
       t.pictures = surface != nullptr;
     }
     if (!surface) surface = LoadSurface(sprite, t, w, h);

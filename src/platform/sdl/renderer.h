@@ -104,7 +104,14 @@ class SceneRenderer {
   uint64_t sceneStart_ = 0, previousSceneStart_ = 0;  // first frames of this scene and the last
   std::vector<Item> items_;
   std::vector<Item> preloads_;
-  std::unique_ptr<PictureLoad> pending_;  // a picture decoded over several frames
+  // Pictures decoded over several frames: one at a time, or in the browser, which decodes on
+  // threads of its own, many at once.
+  struct Pending {
+    std::unique_ptr<PictureLoad> load;
+    uint64_t asked;  // the frame that last asked for it
+  };
+  std::vector<Pending> pending_;
+  uint64_t took_ = 0;  // the frame that last took a decoded picture
   std::unordered_map<const Sprite*, SpriteTextures> sprites_;
   std::unordered_map<uint64_t, TextTexture> texts_;  // by object id
   std::unordered_map<int, TTF_Font*> fonts_;         // the text font, by pixel size
