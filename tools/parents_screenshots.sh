@@ -1,5 +1,6 @@
 #!/bin/bash
 # What a parent sees, as window screenshots in docs/screenshots/:
+# - hub_menu.png: the game as it opens, the hub under its menu;
 # - hub_sticker_after_cake.png: a launch that finishes the cake and quits by the exit's hold, then
 #   the next launch's hub with the cake's sticker on the shelf (the record kept in a folder);
 # - parents/exit_hold_*.png: the menu's exit held for 1.2 s, its ring more than half lit, at 16:9
@@ -26,24 +27,11 @@ play_dir() {
   echo "$dir"
 }
 
-# One launch bakes the cake and leaves by the parents' hold; the next opens on the hub, where the
-# first tap (play) closes the menu over the shelf.
-cat > "$WORK/cake.play" <<'PLAY'
-start "Kitchen Scene"
-tap Kitchen/KitchenScreen/CakeEntry
-drag Kitchen/CakeScreen/Eggs to Kitchen/CakeScreen/Bowl
-drag Kitchen/CakeScreen/Milk to Kitchen/CakeScreen/Bowl
-drag Kitchen/CakeScreen/Butter to Kitchen/CakeScreen/Bowl
-drag Kitchen/CakeScreen/Salt to Kitchen/CakeScreen/Bowl
-drag Kitchen/CakeScreen/Sugar to Kitchen/CakeScreen/Bowl
-drag Kitchen/CakeScreen/Flour to Kitchen/CakeScreen/Bowl
-wait 8
-expect shown Kitchen/KitchenScreen/CakeStar/Star
-tap Kitchen/MenuButton
-hold Kitchen/MainMenu/Panel/ExitButton 2
-expect quit
-PLAY
-"$GAME" --data "$WORK/record" --play "$WORK/cake.play" >/dev/null
+"$GAME" "${PICTURES[@]}" --size 1280x720 --screenshot "$OUT/hub_menu.png" --frames 30 >/dev/null
+
+# One launch bakes the cake and leaves by the parents' hold (the play the relaunch test runs); the
+# next opens on the hub, where the first tap (play) closes the menu over the shelf.
+"$GAME" --data "$WORK/record" --play "$ROOT/tests/relaunch/bake_cake_and_quit.play" >/dev/null
 # The launch scene hands over to the hub and its menu within the first frames; play is tapped at
 # frame 5.
 "$GAME" --data "$WORK/record" "${PICTURES[@]}" --size 1280x720 --tap Hub/MainMenu/Panel/FirstButton \
