@@ -140,4 +140,80 @@ TEST_P(WindowAudio, PlayingASourceAgainRestartsItRatherThanLayeringIt) {
 INSTANTIATE_TEST_SUITE_P(Devices, WindowAudio, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Mixer" : "Silent"; });
 
+// A theme streams from its file through SDL_mixer's music stream rather than being decoded
+// whole. The tone stands in for it: a clip counts as long by its catalogued length.
+class WindowStream : public WindowAudio {
+ protected:
+  engine::Clip Theme(const char* name) const { return {name, clip_.file, 60.0}; }
+};
+
+TEST_P(WindowStream, ALongClipStreamsAndStopsWithItsSource) {
+  const engine::Clip theme = Theme("theme");
+  audio_->Play(1, theme, true, 1);
+  audio_->Play(2, clip_, true, 1);
+  EXPECT_TRUE(audio_->IsPlaying(1));
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_Playing(-1), 1);  // the short clip alone takes a channel
+  audio_->Stop(1);
+  EXPECT_FALSE(audio_->IsPlaying(1));
+  EXPECT_TRUE(audio_->IsPlaying(2));
+  WaitFor([] { return Mix_PlayingMusic() == 0; });  // after a short fade
+}
+
+TEST_P(WindowStream, TheNextLongClipTakesTheStreamOver) {
+  const engine::Clip house = Theme("theme_house"), kitchen = Theme("theme_kitchen");
+  audio_->Play(1, house, true, 1);
+  audio_->Play(2, kitchen, true, 1);
+  EXPECT_FALSE(audio_->IsPlaying(1));
+  EXPECT_TRUE(audio_->IsPlaying(2));
+  audio_->Stop(1);  // must not silence the stream's new owner
+  EXPECT_TRUE(audio_->IsPlaying(2));
+  audio_->Play(2, kitchen, true, 1);  // again: restarted, still one stream
+  EXPECT_TRUE(audio_->IsPlaying(2));
+}
+
+TEST_P(WindowStream, TheMuteReachesTheStream) {
+  const engine::Clip theme = Theme("theme");
+  audio_->Play(1, theme, true, 0.5f);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+  audio_->SetMasterVolume(0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  audio_->Play(1, theme, true, 0.5f);  // the next scene's theme, started while muted
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  audio_->SetMasterVolume(1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+}
+
+TEST_P(WindowStream, AScheduledStopEndsTheStreamAtThatClockTime) {
+  audio_->Play(1, Theme("theme"), true, 1);
+  const double stopAt = audio_->Clock() + 0.3;
+  audio_->StopAt(1, stopAt);
+  EXPECT_TRUE(audio_->IsPlaying(1));
+  WaitFor([&] { return !audio_->IsPlaying(1); });
+  EXPECT_GE(audio_->Clock(), stopAt - 0.01);
+}
+
+TEST_P(WindowStream, AStreamStartedInTheBackgroundWaitsForTheGame) {
+  audio_->SetPaused(true);
+  audio_->Play(1, Theme("theme"), true, 1);
+  EXPECT_TRUE(audio_->IsPlaying(1));
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  audio_->SetPaused(false);
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+}
+
+TEST_P(WindowStream, AThemeAskedForBeforeItsFileArrivedStartsWhenItDoes) {
+  const engine::Clip theme{"theme", dir_ / "later.wav", 60.0};
+  audio_->Play(1, theme, true, 1);
+  EXPECT_FALSE(audio_->IsPlaying(1));
+  EXPECT_EQ(audio_->FilesArrived(), 0);  // still on its way
+  std::filesystem::copy_file(clip_.file, theme.file);
+  EXPECT_EQ(audio_->FilesArrived(), 1);
+  EXPECT_TRUE(audio_->IsPlaying(1));
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, WindowStream, testing::Values(true),
+                         [](const auto&) { return "Mixer"; });
+
 }  // namespace

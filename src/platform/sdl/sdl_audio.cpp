@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sdl/quiet_stderr.h"
@@ -83,6 +84,9 @@ class Silent : public WindowAudio {
   float volume_ = 1;
 };
 
+// Effects are decoded once and played on channels. A theme, a minute long, would hold some
+// 10 MB decoded: it streams from its file instead, through SDL_mixer's one music stream. One
+// scene plays one theme, so one stream is all the game needs; a second long clip takes it over.
 class Mixer : public WindowAudio {
  public:
   Mixer() {
@@ -91,51 +95,48 @@ class Mixer : public WindowAudio {
   }
   ~Mixer() override {
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (auto& [clip, chunk] : chunks_)
       if (chunk) Mix_FreeChunk(chunk);
+    if (music_) Mix_FreeMusic(music_);
     Mix_CloseAudio();
   }
 
   void Play(uint64_t source, const Clip& clip, bool loop, float volume) override {
     StopWaiting(source);
-    Mix_Chunk* chunk = Chunk(clip);
-    if (!chunk) {
-      if (loop && !chunks_.count(&clip)) WaitForFile(source, clip, volume);
-      return;
-    }
-    KeepRecent(clip);
-    // Restarting keeps the source's channel, so the old sound never overlaps the new one.
-    int channel = ChannelOf(source);
-    if (channel >= 0) Mix_HaltChannel(channel);
-    channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
-    if (channel < 0) {
-      // Every channel is busy: make room rather than drop the sound.
-      const int more = Mix_AllocateChannels(static_cast<int>(owners_.size()) * 2);
-      owners_.resize(static_cast<size_t>(more), 0);
-      channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-      if (channel < 0) return;
-    }
-    Mix_Volume(channel, MixVolume(volume));
-    if (paused_) Mix_Pause(channel);
-    owners_[static_cast<size_t>(channel)] = source;
-    channels_[source] = channel;
+    const bool there = clip.seconds >= kStreamSeconds ? PlayStream(source, clip, loop, volume)
+                                                      : PlayChunk(source, clip, loop, volume);
+    if (!there && loop) WaitForFile(source, clip, volume);
   }
 
   void Stop(uint64_t source) override {
     StopWaiting(source);
+    // A few milliseconds of fade: cut mid-wave, a sound ends in a click of its own. The source
+    // lets go of its channel or the stream at once, so it counts as silent from now on.
+    if (source == streamOwner_) {
+      Mix_FadeOutMusic(kStreamFadeMs);
+      streamOwner_ = 0;
+      return;
+    }
     const int channel = ChannelOf(source);
     if (channel < 0) return;
-    // A few milliseconds of fade: cut mid-wave, a sound ends in a click of its own. The source
-    // lets go of the channel at once, so it counts as silent from now on.
     Mix_FadeOutChannel(channel, kStopFadeMs);
     owners_[static_cast<size_t>(channel)] = 0;
   }
 
   void StopAt(uint64_t source, double t) override {
     StopWaiting(source);
+    const double ms = (t - clock_.Now()) * 1000.0;
+    if (source == streamOwner_) {
+      // The stream has no timer of its own: it fades out, silent at that time.
+      if (ms < 1)
+        Mix_HaltMusic();
+      else
+        Mix_FadeOutMusic(static_cast<int>(std::lround(ms)));
+      return;
+    }
     const int channel = ChannelOf(source);
     if (channel < 0) return;
-    const double ms = (t - clock_.Now()) * 1000.0;
     if (ms < 1)
       Mix_HaltChannel(channel);
     else
@@ -143,6 +144,7 @@ class Mixer : public WindowAudio {
   }
 
   bool IsPlaying(uint64_t source) const override {
+    if (source == streamOwner_) return Mix_PlayingMusic() != 0;
     const int channel = ChannelOf(source);
     return channel >= 0 && Mix_Playing(channel);
   }
@@ -151,7 +153,8 @@ class Mixer : public WindowAudio {
 
   void SetMasterVolume(float v) override {
     volume_ = v;
-    Mix_MasterVolume(MixVolume(v));  // also holds for channels started later
+    Mix_MasterVolume(MixVolume(v));                 // also holds for channels started later
+    Mix_VolumeMusic(MixVolume(v * streamVolume_));  // the master volume leaves music alone
   }
   float MasterVolume() const override { return volume_; }
 
@@ -171,30 +174,51 @@ class Mixer : public WindowAudio {
  private:
   static constexpr int kChannels = 32;
   static constexpr int kStopFadeMs = 20;
-  // A theme of a minute holds some 10 MB once decoded. The last two played stay (the house and
-  // the room a child goes back and forth between); an older one is freed once nothing plays it.
-  static constexpr double kLongSeconds = 10;
-  static constexpr size_t kLongKept = 2;
+  // The stream's volume changes once per mixed block (some 23 ms): three steps down.
+  static constexpr int kStreamFadeMs = 60;
+  static constexpr double kStreamSeconds = 10;
 
-  void KeepRecent(const Clip& clip) {
-    if (clip.seconds < kLongSeconds) return;
-    std::erase(recentLong_, &clip);
-    recentLong_.push_back(&clip);
-    while (recentLong_.size() > kLongKept) {
-      auto it = chunks_.find(recentLong_.front());
-      if (it != chunks_.end() && it->second) {
-        if (Sounding(it->second)) return;  // still fading out: freed at a later play
-        Mix_FreeChunk(it->second);
-        chunks_.erase(it);
-      }
-      recentLong_.erase(recentLong_.begin());
+  // Each returns false only when the clip's file is not there yet.
+  bool PlayChunk(uint64_t source, const Clip& clip, bool loop, float volume) {
+    Mix_Chunk* chunk = nullptr;
+    if (!Chunk(clip, &chunk)) return false;
+    if (!chunk) return true;
+    // Restarting keeps the source's channel, so the old sound never overlaps the new one.
+    int channel = ChannelOf(source);
+    if (channel >= 0) Mix_HaltChannel(channel);
+    channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+      // Every channel is busy: make room rather than drop the sound.
+      const int more = Mix_AllocateChannels(static_cast<int>(owners_.size()) * 2);
+      owners_.resize(static_cast<size_t>(more), 0);
+      channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+      if (channel < 0) return true;
     }
+    Mix_Volume(channel, MixVolume(volume));
+    if (paused_) Mix_Pause(channel);  // a sound started in the background waits like the others
+    owners_[static_cast<size_t>(channel)] = source;
+    channels_[source] = channel;
+    return true;
   }
 
-  bool Sounding(Mix_Chunk* chunk) const {
-    for (int c = 0; c < static_cast<int>(owners_.size()); ++c)
-      if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return true;
-    return false;
+  bool PlayStream(uint64_t source, const Clip& clip, bool loop, float volume) {
+    // Halted, not left to fade: SDL_mixer would wait for a fade to end before starting anew.
+    Mix_HaltMusic();
+    streamOwner_ = 0;
+    if (streamClip_ != &clip) {
+      if (music_) Mix_FreeMusic(music_);
+      music_ = nullptr;
+      streamClip_ = nullptr;
+      if (!Load(clip, LoadMusic, &music_)) return false;
+      streamClip_ = &clip;
+    }
+    if (!music_) return true;
+    streamVolume_ = volume;
+    Mix_VolumeMusic(MixVolume(volume_ * volume));
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return true;
+    if (paused_) Mix_PauseMusic();
+    streamOwner_ = source;
+    return true;
   }
 
   // The channel a source last played on, while it still belongs to that source: a finished
@@ -205,31 +229,44 @@ class Mixer : public WindowAudio {
     return it->second;
   }
 
-  Mix_Chunk* Chunk(const Clip& clip) {
-    auto [it, added] = chunks_.try_emplace(&clip, nullptr);
-    if (added) {
-      it->second = Mix_LoadWAV(clip.file.string().c_str());
-      std::error_code ec;
-      if (!it->second && !std::filesystem::exists(clip.file, ec)) {
-        // Still on its way (the browser build downloads the rooms' music after the start):
-        // tried again at the next play.
-        chunks_.erase(it);
-        return nullptr;
-      }
-      // Remembered as missing, so a broken file is reported once, not on every play.
-      if (!it->second)
-        SDL_Log("Cannot load sound %s: %s", clip.file.string().c_str(), Mix_GetError());
+  // False while the file is not there yet; else the chunk, null for a broken file.
+  bool Chunk(const Clip& clip, Mix_Chunk** chunk) {
+    if (auto it = chunks_.find(&clip); it != chunks_.end()) {
+      *chunk = it->second;
+      return true;
     }
-    return it->second;
+    if (!Load(clip, LoadChunk, chunk)) return false;
+    chunks_[&clip] = *chunk;
+    return true;
+  }
+
+  static Mix_Chunk* LoadChunk(const char* file) { return Mix_LoadWAV(file); }
+  static Mix_Music* LoadMusic(const char* file) { return Mix_LoadMUS(file); }
+
+  // False while the file is still on its way (the browser build downloads the rooms' music after
+  // the start): tried again at the next play. A broken file is reported once and kept as null,
+  // so it is not reported on every play.
+  template <class T>
+  bool Load(const Clip& clip, T* (*load)(const char*), T** out) {
+    *out = load(clip.file.string().c_str());
+    std::error_code ec;
+    if (!*out && !std::filesystem::exists(clip.file, ec)) return false;
+    if (!*out && broken_.insert(&clip).second)
+      SDL_Log("Cannot load sound %s: %s", clip.file.string().c_str(), Mix_GetError());
+    return true;
   }
 
   AudioClock clock_;
   std::unordered_map<const Clip*, Mix_Chunk*> chunks_;
   std::unordered_map<uint64_t, int> channels_;  // source -> channel it last played on
   std::vector<uint64_t> owners_;                // channel -> source that last played on it
-  std::vector<const Clip*> recentLong_;         // long clips decoded, the last played last
-  bool paused_ = false;
+  std::unordered_set<const Clip*> broken_;      // reported once
+  Mix_Music* music_ = nullptr;                  // the stream of the last long clip played
+  const Clip* streamClip_ = nullptr;
+  uint64_t streamOwner_ = 0;  // the source the stream sounds for, 0 once it let go
+  float streamVolume_ = 1;
   float volume_ = 1;
+  bool paused_ = false;
 };
 
 bool OpenDevice() {
