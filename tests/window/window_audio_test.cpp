@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/sdl_audio.h"
 
@@ -215,5 +217,58 @@ TEST_P(WindowStream, AThemeAskedForBeforeItsFileArrivedStartsWhenItDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, WindowStream, testing::Values(true),
                          [](const auto&) { return "Mixer"; });
+
+// SDL's disk driver records what the mixer plays. A shipped theme, streamed and set just before
+// its end, goes round its loop with its first samples right after its last: no gap, no jump.
+TEST(WindowThemeStream, GoesRoundItsLoopWithoutAGap) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("littlehouse-window-loop-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  struct Removed {
+    std::filesystem::path dir;
+    ~Removed() { std::filesystem::remove_all(dir); }
+  } removed{dir};  // also when a check below stops the test
+  const std::string recording = (dir / "out.raw").string();
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  auto audio = engine::OpenAudio();
+  ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "no disk sound driver";
+
+  // The theme as the mixer decodes it: 16-bit stereo frames.
+  const std::string file = std::string(LITTLEHOUSE_SOUNDS_DIR) + "/theme_house.ogg";
+  Mix_Chunk* whole = Mix_LoadWAV(file.c_str());
+  ASSERT_NE(whole, nullptr) << Mix_GetError();
+  const auto* theme = reinterpret_cast<const int16_t*>(whole->abuf);
+  const size_t samples = whole->alen / 2, perSecond = 44100 * 2;
+  constexpr size_t kAround = 512;  // samples compared either side of the join
+  const std::vector<int16_t> last(theme + samples - kAround, theme + samples);
+  const std::vector<int16_t> first(theme, theme + kAround);
+  Mix_FreeChunk(whole);
+
+  audio->Play(1, {"theme_house", file, double(samples) / perSecond}, true, 1);
+  ASSERT_EQ(Mix_SetMusicPosition(double(samples) / perSecond - 0.3), 0) << Mix_GetError();
+  WaitFor([&] {  // until two seconds are recorded: the theme's last 0.3 s, and more
+    std::error_code ec;
+    return std::filesystem::file_size(recording, ec) >= perSecond * 2 * 2 && !ec;
+  });
+  audio.reset();
+  SDL_Quit();
+
+  std::ifstream in(recording, std::ios::binary);
+  const std::vector<char> out((std::istreambuf_iterator<char>(in)), {});
+  std::vector<int16_t> heard(out.size() / 2);
+  std::memcpy(heard.data(), out.data(), heard.size() * 2);
+  auto near = [](const int16_t* a, const std::vector<int16_t>& b) {
+    for (size_t i = 0; i < b.size(); ++i)
+      if (std::abs(a[i] - b[i]) > 2) return false;
+    return true;
+  };
+  size_t end = 0;  // where the theme's last samples end in what was heard
+  for (size_t i = 0; !end && i + 2 * kAround <= heard.size(); i += 2)
+    if (near(&heard[i], last)) end = i + kAround;
+  ASSERT_NE(end, 0u) << "the theme's end was not heard";
+  EXPECT_TRUE(near(&heard[end], first)) << "the theme's start did not follow its end";
+}
 
 }  // namespace
