@@ -9,13 +9,13 @@
 //   littlehouse --scene "Kitchen Scene"        start at another scene than the launch scene
 //   littlehouse --autoplay            the whole game played by itself, in the window, in real time
 //   littlehouse --headless --autoplay the same in simulated time, checking what it expects
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "game/game.h"
+#include "platform/arguments.h"
 #include "platform/game_data.h"
 #include "platform/play/play.h"
 #include "platform/progress.h"
@@ -29,6 +29,11 @@
 #endif
 
 namespace {
+
+#ifdef LITTLEHOUSE_WINDOW
+// Hours of frames at 60 a second: more is a typo, not a screenshot.
+constexpr int kMaxFrames = 1000000;
+#endif
 
 int Usage() {
   std::cerr << "usage: littlehouse [--fullscreen] [--kiosk] [--autoplay] [--scene NAME]\n"
@@ -95,13 +100,25 @@ int main(int argc, char** argv) {
       window.screenshot = value();
     else if (a == "--scene")
       window.scene = value();
-    else if (a == "--frames")
-      window.frames = std::atoi(value().c_str());
-    else if (a == "--size" || a == "--resize") {
-      int w = 0, h = 0;
-      if (std::sscanf(value().c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return Usage();
-      (a == "--size" ? window.width : window.resizeWidth) = w;
-      (a == "--size" ? window.height : window.resizeHeight) = h;
+    else if (a == "--frames") {
+      const std::string n = value();
+      const std::optional<int> frames = engine::ParseWholeNumber(n, 1, kMaxFrames);
+      if (!frames) {
+        std::cerr << "littlehouse: --frames wants a whole number from 1 to " << kMaxFrames
+                  << ", got '" << n << "'\n";
+        return 2;
+      }
+      window.frames = *frames;
+    } else if (a == "--size" || a == "--resize") {
+      const std::string text = value();
+      const std::optional<engine::Size> size = engine::ParseSize(text);
+      if (!size) {
+        std::cerr << "littlehouse: " << a << " wants WIDTHxHEIGHT, each from 1 to "
+                  << engine::kMaxSide << ", got '" << text << "'\n";
+        return 2;
+      }
+      (a == "--size" ? window.width : window.resizeWidth) = size->width;
+      (a == "--size" ? window.height : window.resizeHeight) = size->height;
     } else if (a == "--tap")
       window.taps.push_back(value());
 #endif
