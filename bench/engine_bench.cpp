@@ -234,13 +234,17 @@ void LoadSceneWithPictures(benchmark::State& state, const std::string& scene) {
 // show: the scene built, then drawn by the window's renderer into a 1280x720 software canvas
 // (pictures decoded at the size shown, glyphs and text rendered). `svg`: without the pre-rendered
 // pictures, as before the build made them.
-void FirstFrame(benchmark::State& state, const std::string& scene, bool svg) {
+bool SdlStarted() {
   static const bool sdl = [] {
     SDL_Init(0);
     IMG_Init(IMG_INIT_PNG);
     return TTF_Init() == 0;
   }();
-  if (!sdl) state.SkipWithError("SDL_ttf does not start");
+  return sdl;
+}
+
+void FirstFrame(benchmark::State& state, const std::string& scene, bool svg) {
+  if (!SdlStarted()) state.SkipWithError("SDL_ttf does not start");
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
   Session s(scene);
@@ -250,6 +254,34 @@ void FirstFrame(benchmark::State& state, const std::string& scene, bool svg) {
     engine::SceneRenderer draw(renderer, svg ? std::filesystem::path() : Game().picturesDir);
     std::string error;
     if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
+    draw.Collect(*s.engine, box);
+    draw.Draw(box);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(canvas);
+}
+
+// The window's drawing of a busy moment at a window size, textures warm, with SDL's software
+// renderer into a canvas of that size (what the window does without a GPU, less the copy to the
+// screen): one engine frame and one drawn frame per iteration.
+void Drawn(benchmark::State& state, const Moment& m, int w, int h) {
+  if (!SdlStarted()) state.SkipWithError("SDL_ttf does not start");
+  // The pixel format an X11 window of 24 bits gives the software renderer.
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
+  Session s(m.scene);
+  m.setUp(s);
+  const engine::Letterbox box =
+      engine::Letterbox::Fit(s.engine->sceneWidth(), s.engine->sceneHeight(), float(w), float(h));
+  engine::SceneRenderer draw(renderer, Game().picturesDir);
+  // Two frames decode what shows; the measured ones then only draw.
+  for (int i = 0; i < 2; ++i) {
+    s.Frames(1);
+    draw.Collect(*s.engine, box);
+    draw.Draw(box);
+  }
+  for (auto _ : state) {
+    s.Frames(1);
     draw.Collect(*s.engine, box);
     draw.Draw(box);
   }
@@ -290,6 +322,15 @@ const bool registered = [] {
         ("LoadSceneWithPictures/" + scene).c_str(),
         [scene](benchmark::State& st) { LoadSceneWithPictures(st, scene); })
         ->Unit(benchmark::kMillisecond);
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{3840, 2160}})
+    for (const Moment& m : Moments()) {
+      auto* b = benchmark::RegisterBenchmark(
+          ("Drawn/" + std::string(m.name) + "/" + std::to_string(w) + "x" + std::to_string(h))
+              .c_str(),
+          [&m, w, h](benchmark::State& st) { Drawn(st, m, w, h); });
+      b->Unit(benchmark::kMillisecond);
+      if (m.iterations) b->Iterations(m.iterations);
+    }
   for (const bool svg : {false, true})
     for (const std::string& scene : Game().scenes->sceneNames())
       benchmark::RegisterBenchmark(

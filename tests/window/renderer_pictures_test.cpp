@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -222,6 +223,47 @@ TEST_F(RendererPictures, APlainColourPictureIsDrawnInItsTint) {
   ExpectColour(Pixel(960, 540), {128, 0, 127});
 }
 
+// A frame leaves nothing of the one before: where the first picture paints the whole scene
+// opaquely the ground under it may be skipped, but not under a translucent one, one that falls a
+// pixel short, or one that fades.
+TEST_F(RendererPictures, EveryFramePaintsEveryPixel) {
+  struct Case {
+    const char* name;
+    Uint8 alpha, tintAlpha;
+    float x, w;
+  };
+  for (const Case& c :
+       {Case{"opaque", 255, 255, 960, 1920}, Case{"translucent", 128, 255, 960, 1920},
+        Case{"short", 255, 255, 960.5f, 1919.4f}, Case{"fading", 255, 128, 960, 1920}}) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("bg_") + c.name;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+        0, 64, 36, c.alpha == 255 ? 24 : 32,
+        c.alpha == 255 ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32);
+    // Not one plain colour, so that it is drawn as a picture.
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, c.alpha));
+    const SDL_Rect corner{0, 0, 8, 8};
+    SDL_FillRect(s, &corner, SDL_MapRGBA(s->format, 0, 255, 0, c.alpha));
+    const fs::path file = dir_ / "pictures" / (name + ".png");
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    const Sprite* bg = &assets_.AddSprite({name, 64, 36, file, {}});
+    scenes_.Add(name, [&](engine::Engine& e, engine::SceneObject& root) {
+      Show(e, root, bg, c.x, 540, c.w, 1080).image->tint = Color{255, 255, 255, c.tintAlpha};
+    });
+    Open(name);
+    engine::SceneRenderer r(sdl_, {});
+    for (int frame = 0; frame < 2; ++frame) {
+      SDL_FillRect(canvas_, nullptr, SDL_MapRGBA(canvas_->format, 255, 0, 255, 255));
+      Draw(r);
+      for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1919, 1079}, std::pair{960, 540}}) {
+        const Rgb p = Pixel(x, y);
+        EXPECT_FALSE(p.r > 200 && p.g < 50 && p.b > 200) << x << "," << y;
+      }
+    }
+  }
+}
+
 // Many new pictures in one frame, each where its object is.
 TEST_F(RendererPictures, EveryPictureOfANewSceneIsDrawnInItsPlace) {
   std::vector<const Sprite*> sprites;
@@ -397,16 +439,23 @@ TEST(BuiltPictures, DecodedAFewRowsAtATimeTheyAreSdlImagesPixels) {
     engine::PngRows rows(png.string());
     int calls = 1;
     while (!rows.Step(0)) ++calls;
-    SDL_Surface* a = rows.Take();
+    SDL_Surface* decoded = rows.Take();
     SDL_Surface* loaded = IMG_Load(png.c_str());
-    ASSERT_NE(a, nullptr);
+    ASSERT_NE(decoded, nullptr);
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    // A picture without alpha in its format is one SDL_image finds opaque.
+    const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(decoded->format->format);
+    SDL_Surface* a = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_Surface* b = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
     SDL_FreeSurface(loaded);
     ASSERT_EQ(a->w, b->w);
     ASSERT_EQ(a->h, b->h);
     EXPECT_GE(calls, a->h / 16);
     EXPECT_EQ(DifferentRows(a, b), 0);
+    for (int y = 0; opaque && y < b->h; ++y)
+      for (int x = 0; x < b->w; ++x)
+        ASSERT_EQ(static_cast<const Uint8*>(b->pixels)[y * b->pitch + 4 * x + 3], 255);
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
     ++checked;

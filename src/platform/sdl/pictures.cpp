@@ -91,7 +91,7 @@ SDL_Surface* LoadPng(const Sprite& sprite) {
 SDL_Surface* ShrunkTo(SDL_Surface* s, int w, int h) {
   if (!s || (s->w == w && s->h == h)) return s;
   if (s->format->BytesPerPixel != 4) {
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
     SDL_FreeSurface(s);
     if (!(s = c)) return nullptr;
   }

@@ -9,6 +9,9 @@ namespace engine {
 #ifndef __EMSCRIPTEN__  // the browser decodes: png_rows_web.cpp
 
 namespace {
+// B, G, R, unused, byte by byte.
+constexpr Uint32 kOpaqueBgrx =
+    Uint32{SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_BGRX8888};
 png_structp Png(void* p) {
   return static_cast<png_structp>(p);
 }
@@ -48,16 +51,22 @@ bool PngRows::Open(const std::string& file) {
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
   png_read_info(png, info);
-  // Whatever the file holds, 8-bit R, G, B, A come out.
+  // Opaque pictures say so in their format, so that they are copied rather than blended.
+  const bool opaque = !(png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) &&
+                      !png_get_valid(png, info, PNG_INFO_tRNS);
+  // Whatever the file holds, 8-bit B, G, R, A (or 255) come out: the order of the window's own
+  // pixels on a little-endian machine, so that drawing converts nothing.
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
+  png_set_bgr(png);
   png_set_filler(png, 0xff, PNG_FILLER_AFTER);
   passes_ = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   width_ = int(png_get_image_width(png, info));
   height_ = int(png_get_image_height(png, info));
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32,
+                                            opaque ? kOpaqueBgrx : Uint32{SDL_PIXELFORMAT_BGRA32});
   return surface_ != nullptr;
 }
 

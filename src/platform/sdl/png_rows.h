@@ -23,7 +23,8 @@ class PngRows {
   // Decodes rows until all are done or the performance counter passes `until`; true when done
   // (or failed).
   bool Step(Uint64 until);
-  // The picture as RGBA32 once Step returned true; null when the file could not be decoded.
+  // The picture once Step returned true: 32 bits a pixel, with alpha only when the file has any
+  // (the browser build: RGBA32); null when the file could not be decoded.
   SDL_Surface* Take();
 
  private:

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/sdl/text_lines.h"
-
 namespace engine {
 namespace {
 
@@ -35,11 +33,6 @@ constexpr size_t kPendingLoads = 32;  // a new screen's pictures, decoding side 
 #else
 constexpr size_t kPendingLoads = 1;
 #endif
-
-uint64_t ObjectKey(const SceneObject& o) {
-  const ObjectTable::Id id = o.ref().id();
-  return (uint64_t{id.index} << 32) | id.generation;
-}
 
 // FNV-1a over 64-bit words: enough to tell frames apart, cheap enough to run every frame.
 struct Signature {
@@ -68,6 +61,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path pictu
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
       info.max_texture_height > 0)
     maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   items_.reserve(256);
   preloads_.reserve(16);
 }
@@ -130,7 +124,7 @@ void SceneRenderer::Visit(const SceneObject& o, const Letterbox& box) {
     if (pose.opacity > 0)
       items_.push_back({&o, box.ToWindow(rect), -(o.DrawRotation() + pose.rotation),
                         drawsImage ? DrawnSprite(o) : nullptr,
-                        drawsImage ? Shaded(o.image->tint, pose) : Color{}});
+                        drawsImage ? Shaded(o.image->tint, pose) : Color{}, pose.rotation != 0});
   }
   if (o.burst) AddSpecks(o, box);
   for (const auto& c : o.children()) Visit(*c, box);
@@ -164,12 +158,21 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     if (waiting) return false;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-  SDL_RenderClear(renderer_);
   const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
                       static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
-  SDL_SetRenderDrawColor(renderer_, kSceneGround.r, kSceneGround.g, kSceneGround.b, 255);
-  SDL_RenderFillRect(renderer_, &clip);
+  // Every pixel is painted once less where nothing would show it: no bars when the scene fills
+  // the window, no ground under an opaque background (at 3840x2160 each pass is some 3 ms).
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const bool bars = clip.x > 0 || clip.y > 0 || clip.x + clip.w < outW || clip.y + clip.h < outH;
+  if (bars) {
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+  }
+  if (items_.empty() || !Covers(items_.front(), clip)) {
+    SDL_SetRenderDrawColor(renderer_, kSceneGround.r, kSceneGround.g, kSceneGround.b, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+  }
   // Whatever is dragged past the scene's edge stays off the bars.
   SDL_RenderSetClipRect(renderer_, &clip);
 
@@ -190,6 +193,24 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     Forget(std::min(frame_ - kForgetAfterFrames, previousSceneStart_), true);
   }
   return true;
+}
+
+bool SceneRenderer::Covers(const Item& item, const SDL_Rect& clip) {
+  const Rect& r = item.rect;
+  if (!item.sprite || item.angle != 0 || item.tint.a < 255 || r.x > float(clip.x) ||
+      r.y > float(clip.y) || r.x + r.w < float(clip.x + clip.w) ||
+      r.y + r.h < float(clip.y + clip.h))
+    return false;
+  // The software renderer truncates the place and the size each.
+  if (software_ && (int(r.x) + int(r.w) < clip.x + clip.w || int(r.y) + int(r.h) < clip.y + clip.h))
+    return false;
+  SDL_Texture* tex = SpriteTexture(*item.sprite, item.rect, kLookOnly);
+  const auto it = sprites_.find(item.sprite);
+  if (!tex || it == sprites_.end()) return false;
+  if (it->second.flat) return it->second.flatColour.a == 255;
+  Uint32 format = 0;
+  return SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) == 0 &&
+         !SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_INDEXED(format);
 }
 
 void SceneRenderer::DrawSprite(const Item& item, SDL_Texture* tex) {
@@ -213,7 +234,17 @@ void SceneRenderer::DrawSprite(const Item& item, SDL_Texture* tex) {
   }
   SDL_SetTextureColorMod(tex, item.tint.r, item.tint.g, item.tint.b);
   SDL_SetTextureAlphaMod(tex, item.tint.a);
+  if (Uint32 format = 0; SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) == 0 &&
+                         !SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_INDEXED(format))
+    SDL_SetTextureBlendMode(
+        tex, item.tint.a < 255 || item.angle != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  // The software renderer turns a picture pixel by pixel on every frame it is turned; without the
+  // filter that costs a third (a clap's hands at 3840x2160: 70 -> 28 ms a frame), and a picture
+  // turning as it moves hardly shows its jagged edge. One standing tilted keeps the filter.
+  const bool turnedInSoftware = software_ && item.turning;
+  if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+  if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
 }
 
 bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
@@ -233,7 +264,8 @@ void SceneRenderer::VisitPreloads(const SceneObject& o, bool hidden, const Lette
   if (o.destroyed()) return;
   hidden = hidden || !o.activeSelf();
   if (hidden && o.image && o.image->preload && o.image->sprite && preloads_.size() < 16)
-    preloads_.push_back({&o, box.ToWindow(o.WorldRect()), 0, o.image->sprite, o.image->tint});
+    preloads_.push_back(
+        {&o, box.ToWindow(o.WorldRect()), 0, o.image->sprite, o.image->tint, false});
   for (const auto& c : o.children()) VisitPreloads(*c, hidden, box);
 }
 
@@ -250,12 +282,16 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   // and not changing size.
   int w = 0, h = 0;
   const bool sized = t.svg && sprite.width > 0 && sprite.height > 0;
+  bool exact = false;
   if (sized) {
     const bool steady = drawn.w == t.lastW && drawn.h == t.lastH;
     if (load) t.lastW = drawn.w, t.lastH = drawn.h;
-    if (drawn.w * drawn.h >= bigArea_ && (steady || t.sizes.empty())) {
-      w = int(std::ceil(drawn.w - 0.01f));
-      h = int(std::ceil(drawn.h - 0.01f));
+    exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || t.sizes.empty());
+    if (exact) {
+      // The software renderer draws whole pixels of the truncated size, and copies a texture of
+      // exactly that size without any scaling (or the temporary pictures scaling makes).
+      w = software_ ? int(drawn.w) : int(std::ceil(drawn.w - 0.01f));
+      h = software_ ? int(drawn.h) : int(std::ceil(drawn.h - 0.01f));
     } else {
       const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
       // Clamped before the cast: a draw of size zero has a scale of zero, and its logarithm -inf.
@@ -274,8 +310,9 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   // Any texture from this size up to an octave above it draws it well.
   SizedTexture* best = nullptr;
   for (SizedTexture& s : t.sizes)
-    if (!sized ||
-        (s.w >= w && s.h >= h && s.w <= 2 * w && s.h <= 2 * h && (!best || s.w < best->w)))
+    if (!sized || (exact && software_ ? s.w == w && s.h == h
+                                      : s.w >= w && s.h >= h && s.w <= 2 * w && s.h <= 2 * h &&
+                                            (!best || s.w < best->w)))
       best = &s;
   if (!best) {
     if (!load) return nullptr;
@@ -342,8 +379,8 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t,
   }
   if (!t.svg) {
     SDL_Surface* s = LoadPng(sprite);
-    if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!s || s->format->BytesPerPixel == 4) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
     SDL_FreeSurface(s);
     return c;
   }
@@ -352,53 +389,13 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t,
 
 SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  const bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette;
   SDL_FreeSurface(surface);
   if (!tex) return nullptr;
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // An opaque picture is copied, not blended, unless it fades (DrawSprite).
+  SDL_SetTextureBlendMode(tex, alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   return tex;
-}
-
-TTF_Font* SceneRenderer::FontOfSize(int pixelSize) {
-  if (fontFailed_) return nullptr;
-  auto [it, added] = fonts_.try_emplace(pixelSize, nullptr);
-  if (added) {
-    it->second = OpenTextFont(pixelSize);
-    if (!it->second) {
-      fontFailed_ = true;
-      fonts_.erase(it);
-      return nullptr;
-    }
-  }
-  return it->second;
-}
-
-// Text is rendered at the size it is shown, so it stays crisp at any window size.
-void SceneRenderer::DrawText(const Item& item, const Letterbox& box) {
-  const Text& text = *item.object->text;
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(float(text.size) * box.scale)));
-  const int wrap = std::max(0, static_cast<int>(item.rect.w));
-  TextTexture& t = texts_[ObjectKey(*item.object)];
-  if (!t.texture || t.pixelSize != pixelSize || t.wrap != wrap || t.text != text.text) {
-    SDL_DestroyTexture(t.texture);
-    t = {text.text, pixelSize, wrap, nullptr, 0, 0, 0};
-    if (TTF_Font* font = FontOfSize(pixelSize)) {
-      if (SDL_Surface* s = RenderTextLines(font, text.text, wrap)) {
-        t.w = s->w;
-        t.h = s->h;
-        t.texture = ToTexture(s);
-      }
-    }
-    if (!t.texture) return;
-  }
-  t.lastUsed = frame_;
-  // Rendered white once and coloured here, so a colour change costs no new texture.
-  SDL_SetTextureColorMod(t.texture, text.color.r, text.color.g, text.color.b);
-  SDL_SetTextureAlphaMod(t.texture, text.color.a);
-  const Rect& r = item.rect;
-  const SDL_FRect dst{r.x + (r.w - float(t.w)) / 2, r.y + (r.h - float(t.h)) / 2, float(t.w),
-                      float(t.h)};
-  SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
 }
 
 void SceneRenderer::Forget(uint64_t before, bool glyphs) {

@@ -53,6 +53,7 @@ class SceneRenderer {
     float angle;           // SDL's degrees: clockwise on screen
     const Sprite* sprite;  // null: text only
     Color tint;
+    bool turning;  // its angle is motion's, not the scene's
   };
   struct SizedTexture {
     int w, h;
@@ -83,6 +84,9 @@ class SceneRenderer {
   // performance counter value), or if `until` is kLookOnly and there is none.
   SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until = kToTheEnd);
   SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h);
+  // Whether the item paints every pixel of `clip` opaquely (a background), so nothing under it
+  // needs drawing.
+  bool Covers(const Item& item, const SDL_Rect& clip);
   void DrawSprite(const Item& item, SDL_Texture* tex);
   // A burst's specks, drawn where the emitter lies in drawing order (renderer_motion.cpp).
   void AddSpecks(const SceneObject& emitter, const Letterbox& box);
@@ -98,6 +102,7 @@ class SceneRenderer {
   bool sceneChanged_ = false;
   bool preloadsLeft_ = true;  // until Preload finds none in this scene
   int maxTexture_ = 0;        // 0: no limit
+  bool software_ = false;     // SDL's software renderer: every steady picture at its drawn size
   float bigArea_ = 0;  // drawn this large, a picture gets a texture of exactly its drawn size
   double decodeBudget_ = 0;
   uint64_t frame_ = 0;

@@ -13,7 +13,8 @@ void SceneRenderer::AddSpecks(const SceneObject& emitter, const Letterbox& box) 
     Pose faded = pose;
     faded.opacity *= s.opacity;
     if (faded.opacity <= 0) continue;
-    items_.push_back({&emitter, box.ToWindow(s.rect), -s.angle, s.sprite, Shaded(Color{}, faded)});
+    items_.push_back(
+        {&emitter, box.ToWindow(s.rect), -s.angle, s.sprite, Shaded(Color{}, faded), s.angle != 0});
   }
 }
 
