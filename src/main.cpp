@@ -138,7 +138,13 @@ int main(int argc, char** argv) {
   if (language) data.language = *language;
   game::RegisterScripts(data.registry);
   std::string error;
-  if (!data.Load(&error)) {
+  // A child's window shows its title before the other scenes are read (RunWindow reads them).
+  bool launchSceneOnly = false;
+#if defined(LITTLEHOUSE_WINDOW) && !defined(__EMSCRIPTEN__)
+  launchSceneOnly =
+      playFile.empty() && !headless && window.scene.empty() && window.screenshot.empty();
+#endif
+  if (!data.Load(&error, launchSceneOnly)) {
     std::cerr << "littlehouse: " << error << "\n";
     return 2;
   }

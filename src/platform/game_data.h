@@ -24,12 +24,14 @@ struct GameData {
   // Whose words the scenes show: a table under assetsDir/text.
   std::string language{Texts::kFallback};
 
-  // False with one message naming the file and line when something cannot be used.
-  bool Load(std::string* error) {
+  // False with one message naming the file and line when something cannot be used. With
+  // `launchSceneOnly`, the scene files after the launch scene's are left for
+  // scenes->LoadLater, once the window shows it.
+  bool Load(std::string* error, bool launchSceneOnly = false) {
     if (!assets.Load(assetsDir / "sprites", soundsDir, error)) return false;
     if (!assets.texts.Load(assetsDir / "text", language, error)) return false;
     scenes = std::make_unique<SceneFiles>(registry, assets);
-    return scenes->LoadManifest(assetsDir / "scenes", error);
+    return scenes->LoadManifest(assetsDir / "scenes", error, launchSceneOnly);
   }
   const std::string& launchScene() const { return scenes->sceneNames().front(); }
 };

@@ -4,6 +4,7 @@
 #include "platform/scene_files.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/read_file.h"
 #include "platform/scene_builder.h"
@@ -47,7 +48,8 @@ std::vector<SceneBuilder::Layer> SceneBuilder::Expand(const Scope& outer, const 
   return layers;
 }
 
-bool SceneFiles::LoadManifest(const std::filesystem::path& scenesDir, std::string* error) {
+bool SceneFiles::LoadManifest(const std::filesystem::path& scenesDir, std::string* error,
+                              bool launchSceneOnly) {
   dir_ = scenesDir;
   const std::string manifest = (scenesDir / "manifest.yaml").string();
   const FileText text = ReadFile(manifest, kMaxFileBytes);
@@ -67,14 +69,23 @@ bool SceneFiles::LoadManifest(const std::filesystem::path& scenesDir, std::strin
       *error = Where(manifest, s, "") + "a scene entry is a file name";
       return false;
     }
-    const std::string file = (scenesDir / s.Scalar()).string();
-    const FileText scene = ReadFile(file, kMaxFileBytes);
+    later_.push_back({(scenesDir / s.Scalar()).string(), Where(manifest, s, "")});
+  }
+  return LoadLater(error, launchSceneOnly ? 1 : later_.size());
+}
+
+bool SceneFiles::LoadLater(std::string* error, size_t count) {
+  // In the manifest's order, as if read at once: a file may use what an earlier one imported.
+  const size_t n = std::min(count, later_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const FileText scene = ReadFile(later_[i].file, kMaxFileBytes);
     if (!scene) {
-      *error = Where(manifest, s, "") + "the scene file " + scene.error;
+      *error = later_[i].where + "the scene file " + scene.error;
       return false;
     }
-    if (!AddScene(scene.bytes, file, error)) return false;
+    if (!AddScene(scene.bytes, later_[i].file, error)) return false;
   }
+  later_.erase(later_.begin(), later_.begin() + std::ptrdiff_t(n));
   return true;
 }
 

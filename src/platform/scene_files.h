@@ -1,10 +1,12 @@
 // Scenes as declarative YAML files under assets/scenes/. A manifest lists them in build order;
-// the first opens at launch. Every file is parsed and checked when the game starts, and a scene's
+// the first opens at launch. Every file is parsed and checked when the game starts (in the window,
+// the launch scene's before its first frame and the others right after it), and a scene's
 // objects are built, wired and validated before they replace the current scene.
 #pragma once
 
 #include <yaml-cpp/yaml.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -28,8 +30,13 @@ class SceneFiles : public SceneSource {
   static constexpr int kMaxObjects = 20000;
   static constexpr int kMaxDepth = 64;
 
-  // Reads scenesDir/manifest.yaml and every file it names.
-  bool LoadManifest(const std::filesystem::path& scenesDir, std::string* error);
+  // Reads scenesDir/manifest.yaml and every file it names; with `launchSceneOnly` only the first,
+  // so that the window can show it sooner, the rest being left for LoadLater.
+  bool LoadManifest(const std::filesystem::path& scenesDir, std::string* error,
+                    bool launchSceneOnly = false);
+  // Reads the manifest's files LoadManifest left (at most `count`); false, with the message, when
+  // one cannot be used.
+  bool LoadLater(std::string* error, size_t count = SIZE_MAX);
   // Adds one scene from text (tests, fuzzing); `file` names it in messages and resolves imports.
   bool AddScene(const std::string& text, const std::string& file, std::string* error);
 
@@ -58,6 +65,10 @@ class SceneFiles : public SceneSource {
   std::map<std::string, const Document*, std::less<>> scenes_;
   std::map<std::string, Template, std::less<>> templates_;
   std::map<std::string, YAML::Node, std::less<>> motions_;  // presets an object's motion names
+  struct LaterFile {
+    std::string file, where;  // `where`: its line in the manifest, for messages
+  };
+  std::vector<LaterFile> later_;
   std::vector<std::string> imported_;
   std::vector<std::string> order_;
 };

@@ -15,15 +15,36 @@
 
 namespace {
 
-TEST(SceneFilesGame, EveryListedSceneBuilds) {
+class SceneFilesGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::RegisterScripts(registry);
+    ASSERT_TRUE(assets.Load(std::filesystem::path(LITTLEHOUSE_ASSETS_DIR) / "sprites",
+                            LITTLEHOUSE_SOUNDS_DIR, &error))
+        << error;
+  }
   const std::filesystem::path scenesDir = std::filesystem::path(LITTLEHOUSE_ASSETS_DIR) / "scenes";
   engine::ScriptRegistry registry;
-  game::RegisterScripts(registry);
   engine::AssetCatalog assets;
   std::string error;
-  ASSERT_TRUE(assets.Load(std::filesystem::path(LITTLEHOUSE_ASSETS_DIR) / "sprites",
-                          LITTLEHOUSE_SOUNDS_DIR, &error))
-      << error;
+};
+
+// The window reads the launch scene before its first frame and the rest after it: the same
+// scenes in the same order as when all are read at once.
+TEST_F(SceneFilesGame, TheLaunchSceneFirstAndTheRestLaterReadAsAllAtOnce) {
+  engine::SceneFiles all(registry, assets), later(registry, assets);
+  ASSERT_TRUE(all.LoadManifest(scenesDir, &error)) << error;
+  ASSERT_TRUE(later.LoadManifest(scenesDir, &error, true)) << error;
+  ASSERT_GT(all.sceneNames().size(), 1u);
+  EXPECT_EQ(later.sceneNames(), std::vector<std::string>{all.sceneNames().front()});
+  EXPECT_FALSE(later.Has(all.sceneNames()[1]));
+  ASSERT_TRUE(later.LoadLater(&error)) << error;
+  EXPECT_EQ(later.sceneNames(), all.sceneNames());
+  ASSERT_TRUE(later.LoadLater(&error)) << error;  // nothing left: nothing changes
+  EXPECT_EQ(later.sceneNames(), all.sceneNames());
+}
+
+TEST_F(SceneFilesGame, EveryListedSceneBuilds) {
   engine::SceneFiles files(registry, assets);
   ASSERT_TRUE(files.LoadManifest(scenesDir, &error)) << error;
   ASSERT_FALSE(files.sceneNames().empty());

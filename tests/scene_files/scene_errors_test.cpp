@@ -496,6 +496,15 @@ TEST(SceneFilesBadData, MalformedFilesAndManifestsAreRefused) {
         << dir;
     EXPECT_NE(error.find("manifest.yaml"), std::string::npos) << dir << ": " << error;
   }
+  // A later scene file read after the launch scene's is refused with the manifest's line too.
+  {
+    Stage stage;
+    std::string error;
+    const std::string dir = std::string(LITTLEHOUSE_TEST_DATA) + "/manifest_later_missing";
+    ASSERT_TRUE(stage.files.LoadManifest(dir, &error, true)) << error;
+    EXPECT_FALSE(stage.files.LoadLater(&error));
+    EXPECT_NE(error.find("manifest.yaml:4"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ int WindowLoop::Run() {
 #else
   while (open_ && !engine_.quitRequested())
     if (!Iterate()) break;
+  if (!laterError_.empty()) {
+    std::fprintf(stderr, "littlehouse: %s\n", laterError_.c_str());
+    return 2;
+  }
   return LaunchFailed(engine_) ? 2 : 0;
 #endif
 }

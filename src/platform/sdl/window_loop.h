@@ -83,6 +83,8 @@ class WindowLoop {
   std::vector<PointerEvent> dropped_;
   uint64_t shown_ = 0;  // signature of the frame on screen
   const char* firstFrameFile_ = nullptr;
+  bool laterScenesRead_ = false;  // the scene files after the launch scene's (window_present.cpp)
+  std::string laterError_;        // why one of them could not be used
   std::string reportedError_;
   double ticksPerSecond_;
   Uint64 lastFrame_;

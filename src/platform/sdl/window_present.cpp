@@ -69,6 +69,11 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
     if (*firstFrameFile_) ReportFirstFrame(firstFrameFile_);
     firstFrameFile_ = nullptr;
   }
+  // The scene files after the launch scene's, read once it shows (none left: nothing to do).
+  if (!laterScenesRead_) {
+    laterScenesRead_ = true;
+    if (!parts_.data.scenes->LoadLater(&laterError_)) open_ = false;
+  }
   // The first frame shows as soon as it can; later scenes have something on screen to hold.
   scene_->SetDecodeBudget(kDecodeBudget);
 #ifdef __EMSCRIPTEN__
