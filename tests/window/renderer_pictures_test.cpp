@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -261,6 +262,33 @@ TEST_F(RendererPictures, EveryFramePaintsEveryPixel) {
         EXPECT_FALSE(p.r > 200 && p.g < 50 && p.b > 200) << x << "," << y;
       }
     }
+  }
+}
+
+// With the software renderer a picture at rest gets a texture of its drawn size; pictures coming
+// to rest at a new size together get theirs one a frame, drawn from the old ones meanwhile.
+TEST_F(RendererPictures, PicturesComingToRestAtANewSizeAreRefitOneAFrame) {
+  std::vector<const Sprite*> sprites;
+  for (int i = 0; i < 3; ++i) {
+    sprites.push_back(AddSvg("s" + std::to_string(i), 300, 300, kBlue));
+    AddPictures("s" + std::to_string(i), 300, 300, kRed);
+  }
+  std::vector<engine::SceneObject*> shown;
+  scenes_.Add("three", [&](engine::Engine& e, engine::SceneObject& root) {
+    for (int i = 0; i < 3; ++i)
+      shown.push_back(&Show(e, root, sprites[i], 400 + 500 * float(i), 540, 300, 300));
+  });
+  Open("three");
+  engine::SceneRenderer r(sdl_, dir_ / "pictures");
+  Draw(r);
+  EXPECT_EQ(r.spriteTextureCount(), 3u);
+  for (engine::SceneObject* o : shown) o->size = {250, 250};
+  for (size_t frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE(frame);
+    Draw(r);
+    // The first frame at the new size is not yet at rest.
+    EXPECT_EQ(r.spriteTextureCount(), 3 + std::min<size_t>(frame, 3));
+    for (int i = 0; i < 3; ++i) ExpectColour(Pixel(400 + 500 * i, 540), kRed);
   }
 }
 

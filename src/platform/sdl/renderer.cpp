@@ -33,6 +33,8 @@ constexpr size_t kPendingLoads = 32;  // a new screen's pictures, decoding side 
 #else
 constexpr size_t kPendingLoads = 1;
 #endif
+// Pictures a frame may decode again at the size they came to rest at (the software renderer).
+constexpr int kRefitsPerFrame = 1;
 
 // FNV-1a over 64-bit words: enough to tell frames apart, cheap enough to run every frame.
 struct Signature {
@@ -132,6 +134,7 @@ void SceneRenderer::Visit(const SceneObject& o, const Letterbox& box) {
 
 bool SceneRenderer::Draw(const Letterbox& box) {
   ++frame_;
+  refits_ = 0;
   const Rect area = box.SceneArea();
   bigArea_ = kBigShare * area.w * area.h;
   if (decodeBudget_ > 0) {
@@ -314,8 +317,15 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
                                       : s.w >= w && s.h >= h && s.w <= 2 * w && s.h <= 2 * h &&
                                             (!best || s.w < best->w)))
       best = &s;
+  // A picture come to rest at a new size draws from the texture nearest that size until its own
+  // is made, a few a frame, so that many settling at once cost no frame.
+  const bool refit = exact && software_ && !t.sizes.empty();
+  if (!best && refit && load && refits_ >= kRefitsPerFrame)
+    for (SizedTexture& s : t.sizes)
+      if (!best || std::abs(s.w - w) < std::abs(best->w - w)) best = &s;
   if (!best) {
     if (!load) return nullptr;
+    refits_ += refit;
     SDL_Surface* surface = nullptr;
     if (t.pictures) {
       // One of the build's pictures, maybe over several calls.

@@ -103,6 +103,7 @@ class SceneRenderer {
   bool preloadsLeft_ = true;  // until Preload finds none in this scene
   int maxTexture_ = 0;        // 0: no limit
   bool software_ = false;     // SDL's software renderer: every steady picture at its drawn size
+  int refits_ = 0;            // pictures decoded again this frame at the size they rest at
   float bigArea_ = 0;  // drawn this large, a picture gets a texture of exactly its drawn size
   double decodeBudget_ = 0;
   uint64_t frame_ = 0;
