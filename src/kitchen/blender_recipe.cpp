@@ -7,19 +7,12 @@
 namespace game {
 
 void BlenderRecipe::Bind(engine::Binder& b) {
+  RecipeGame::Bind(b);
   b.Field("blender", blender);
   b.Field(dishName_, *dish_);
   b.Field("bowl", bowl);
-  b.Field(screenName_, screen());
-  b.Field("kitchenCanvas", kitchenCanvas);
-  b.Field("imageStar", imageStar);
-  b.Field("recipe", recipe);
-  b.Field("clapping", clapping);
-  b.Field("clap", clap);
   b.Field("boom", boom);
   b.Field("effect", effect);
-  b.Field("buttonclick", buttonclick);
-  b.Handler("OnClickRecipe", &RecipeGame::OnClickRecipe);
 }
 
 void BlenderRecipe::OnTriggerEnter2D(engine::SceneObject& other) {

@@ -30,10 +30,9 @@ class BlenderRecipe : public RecipeGame {
  protected:
   BlenderRecipe(std::string_view dishName, engine::ObjRef* dish, std::string_view screenName,
                 engine::ObjRef* screen, bool* resetFlag)
-      : RecipeGame(kBlenderRecipe, screen, resetFlag),
+      : RecipeGame(kBlenderRecipe, screenName, screen, resetFlag),
         dishName_(dishName),
-        dish_(dish),
-        screenName_(screenName) {}
+        dish_(dish) {}
 
  private:
   void Blend(float waitTime);
@@ -43,7 +42,6 @@ class BlenderRecipe : public RecipeGame {
 
   std::string_view dishName_;
   engine::ObjRef* dish_;
-  std::string_view screenName_;
   engine::RoutineHandle routine;
   engine::RoutineHandle routineExitEffect;
   engine::RoutineHandle routineBlend;

@@ -5,6 +5,17 @@
 
 namespace game {
 
+void RecipeGame::Bind(engine::Binder& b) {
+  b.Field(screenName_, *screen_);
+  b.Field("kitchenCanvas", kitchenCanvas);
+  b.Field("imageStar", imageStar);
+  b.Field("recipe", recipe);
+  b.Field("clapping", clapping);
+  b.Field("clap", clap);
+  b.Field("buttonclick", buttonclick);
+  b.Handler("OnClickRecipe", &RecipeGame::OnClickRecipe);
+}
+
 void RecipeGame::Start() {
   ClearSlots();
 }

@@ -22,6 +22,8 @@ class RecipeGame : public engine::Script {
   engine::ObjRef clap;
   engine::AudioRef buttonclick;
 
+  // The screen and the fields above, and OnClickRecipe; a recipe's Bind calls this first.
+  void Bind(engine::Binder& b) override;
   void OnClickRecipe();
   virtual void ResetVars() = 0;
 
@@ -31,8 +33,11 @@ class RecipeGame : public engine::Script {
   void Update() override;
 
  protected:
-  RecipeGame(std::span<const std::string_view> ingredients, engine::ObjRef* screen, bool* resetFlag)
+  // `screenName`: the name scene data wires the recipe's own screen by.
+  RecipeGame(std::span<const std::string_view> ingredients, std::string_view screenName,
+             engine::ObjRef* screen, bool* resetFlag)
       : ingredients_(ingredients),
+        screenName_(screenName),
         screen_(screen),
         resetFlag_(resetFlag),
         itemsCount(ingredients.size(), 0) {}
@@ -52,6 +57,7 @@ class RecipeGame : public engine::Script {
   void SetMaximized(bool value);
 
   std::span<const std::string_view> ingredients_;
+  std::string_view screenName_;
   engine::ObjRef* screen_;
   bool* resetFlag_;
   std::vector<int> itemsCount;

@@ -7,15 +7,8 @@
 namespace game {
 
 void StackingRecipe::Bind(engine::Binder& b) {
-  b.Field(screenName_, screen());
-  b.Field("kitchenCanvas", kitchenCanvas);
-  b.Field("imageStar", imageStar);
-  b.Field("recipe", recipe);
+  RecipeGame::Bind(b);
   b.Field("itemImages", itemImages);
-  b.Field("clapping", clapping);
-  b.Field("clap", clap);
-  b.Field("buttonclick", buttonclick);
-  b.Handler("OnClickRecipe", &RecipeGame::OnClickRecipe);
 }
 
 void StackingRecipe::Start() {

@@ -34,15 +34,12 @@ class StackingRecipe : public RecipeGame {
   // `reshownTag`: a tag whose first shown object the reset shows again (none when empty).
   StackingRecipe(std::span<const std::string_view> ingredients, std::string_view screenName,
                  engine::ObjRef* screen, bool* resetFlag, std::string_view reshownTag = {})
-      : RecipeGame(ingredients, screen, resetFlag),
-        screenName_(screenName),
-        reshownTag_(reshownTag) {}
+      : RecipeGame(ingredients, screenName, screen, resetFlag), reshownTag_(reshownTag) {}
 
  private:
   void WaitAndYay(float waitTime);
   void HideItemImages();
 
-  std::string_view screenName_;
   std::string_view reshownTag_;
   engine::RoutineHandle routine;
 };
