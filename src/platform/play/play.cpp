@@ -155,32 +155,29 @@ class Player {
     return w[i];
   }
   // Numbers must be the whole word: "3x" is a typo, not 3.
-  static int Int(const std::string& s) {
+  template <class T, class Parse>
+  static T Whole(const std::string& s, Parse parse, const std::string& what) {
     try {
       size_t used = 0;
-      const int v = std::stoi(s, &used);
+      const T v = parse(s, &used);
       if (used == s.size()) return v;
     } catch (...) {
     }
-    throw PlayError{2, "'" + s + "' is not a whole number"};
+    throw PlayError{2, "'" + s + "' is not " + what};
+  }
+  static int Int(const std::string& s) {
+    return Whole<int>(
+        s, [](const std::string& t, size_t* used) { return std::stoi(t, used); }, "a whole number");
   }
   static float Float(const std::string& s) {
-    try {
-      size_t used = 0;
-      const float v = std::stof(s, &used);
-      if (used == s.size()) return v;
-    } catch (...) {
-    }
-    throw PlayError{2, "'" + s + "' is not a number"};
+    return Whole<float>(
+        s, [](const std::string& t, size_t* used) { return std::stof(t, used); }, "a number");
   }
   static uint64_t Seed(const std::string& s) {
-    try {
-      size_t used = 0;
-      const unsigned long long v = std::stoull(s, &used);
-      if (used == s.size() && s[0] != '-') return v;
-    } catch (...) {
-    }
-    throw PlayError{2, "'" + s + "' is not a seed (a whole number from 0)"};
+    const std::string what = "a seed (a whole number from 0)";
+    if (!s.empty() && s[0] == '-') throw PlayError{2, "'" + s + "' is not " + what};
+    return Whole<uint64_t>(
+        s, [](const std::string& t, size_t* used) { return std::stoull(t, used); }, what);
   }
   // One of two words, else the line is malformed.
   static bool Choice(const std::string& s, const char* yes, const char* no) {
