@@ -31,12 +31,16 @@ if [ "${1:-}" = "--open" ]; then
     -print_final_stats=1 found ../tests/fuzz/corpus
 fi
 
-# A scratch copy of the corpus each time: libFuzzer adds to the first folder it is given.
+# New inputs go into a scratch folder; the committed ones are read in name order from a list, not
+# from a folder, whose order differs from one file system to another.
 work=build-fuzz/run
 rm -rf "$work" && mkdir -p "$work/corpus"
-cp tests/fuzz/corpus/* "$work/corpus/"
+seeds="$(LC_ALL=C ls -d "$PWD"/tests/fuzz/corpus/* | paste -sd,)"
 cd "$work"
-if ! "$fuzz" "${limits[@]}" -seed="$SEED" -runs="$RUNS" -print_final_stats=1 corpus >log 2>&1; then
+# Nothing that depends on the clock, on addresses or on that order steers it: no re-reading of
+# the corpus folder each second, no mutations from compared values (some are pointers), no shuffle.
+if ! "$fuzz" "${limits[@]}" -seed="$SEED" -runs="$RUNS" -reload=0 -use_cmp=0 -shuffle=0 \
+  -seed_inputs="$seeds" -print_final_stats=1 corpus >log 2>&1; then
   tail -n 40 log
   echo "fuzz: a crash (above); its input is in $work/crash-*"
   exit 1
