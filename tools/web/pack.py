@@ -9,7 +9,8 @@
           once the game shows its first frame; the hub's music starts when it arrives
 
 A name in the first scenes' files that is also a sprite's name puts its picture in `first`;
-templates pass sprite names as parameters, so every word is looked at, not just `sprite:` keys.
+templates pass sprite names as parameters, so every word is looked at, not just `sprite:` keys
+(in the templates the first scenes use: the rooms' celebration waits with the rooms).
 
   pack.py --assets assets --pictures DIR --emoji DIR --sounds DIR --font FILE --out DIR
 """
@@ -21,18 +22,38 @@ import struct
 import subprocess
 import sys
 
+import yaml
+
 # The scene files the start and the hub are built from.
 FIRST_SCENES = ['start.yaml', 'house2.yaml', 'house.yaml', 'hub.yaml', 'common.yaml', 'gate.yaml',
                 'manifest.yaml']
 FONT_PATH = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'  # where the renderer opens it
 
 
-def words_of(files):
-    words = set()
-    for f in files:
-        with open(f, encoding='utf-8') as text:
-            words.update(re.findall(r'[A-Za-z0-9_]+', text.read()))
-    return words
+def words(text):
+    return set(re.findall(r'[A-Za-z0-9_]+', text))
+
+
+def first_words(scenes):
+    """The words of the first scenes' files, leaving out the templates none of them uses (the
+    rooms' celebration, say): a template counts once its name is a word of what counts."""
+    templates, counted = {}, []
+    for name in FIRST_SCENES:
+        with open(os.path.join(scenes, name), encoding='utf-8') as f:
+            doc = yaml.safe_load(f) or {}
+        if isinstance(doc, dict):
+            templates.update(doc.get('templates') or {})
+            doc = {k: v for k, v in doc.items() if k != 'templates'}
+        counted.append(doc)
+    found = words(yaml.safe_dump(counted))
+    used = set()
+    while True:
+        more = [t for t in templates if t in found and t not in used]
+        if not more:
+            return found
+        for t in more:
+            used.add(t)
+            found |= words(yaml.safe_dump(templates[t]))
 
 
 def ogg_seconds(path):
@@ -68,7 +89,7 @@ def main():
     a = p.parse_args()
 
     scenes = os.path.join(a.assets, 'scenes')
-    wanted = words_of(os.path.join(scenes, f) for f in FIRST_SCENES)
+    wanted = first_words(scenes)
     first, later = {}, {}
     # Every file of the game's data (scenes, texts, SVGs, glyph lists), as the desktop reads it.
     for folder, _, files in os.walk(a.assets):
