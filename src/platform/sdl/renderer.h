@@ -47,6 +47,11 @@ class SceneRenderer {
   size_t spriteTextureCount() const;
 
  private:
+#ifdef __EMSCRIPTEN__
+  static constexpr size_t kPendingLoads = 32;  // a new screen's pictures, decoding side by side
+#else
+  static constexpr size_t kPendingLoads = 1;
+#endif
   struct Item {
     const SceneObject* object;
     Rect rect;             // in window pixels

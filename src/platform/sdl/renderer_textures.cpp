@@ -1,0 +1,196 @@
+// The renderer's picture textures: each picture rasterized at the size it is drawn (in steps),
+// decoded off the frame where the platform allows, and freed when no longer drawn.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/sdl/renderer.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+// Noto Color Emoji holds bitmaps of one size only; this point size selects them.
+constexpr int kEmojiPointSize = 109;
+// SVGs are rasterized at the size they are drawn, in steps of a quarter octave: a drawn size is
+// never more than ~19% below its texture's, so pictures stay sharp, and a growing tween makes
+// only a few textures. A background designed for 1920x1080 shown in a smaller window costs only
+// the pixels it shows. Below an eighth of the native size all draws share one texture, so a
+// pop-in from nothing does not parse the file again at every step.
+constexpr float kStepsPerOctave = 4;
+constexpr float kSmallestBucket = -3 * kStepsPerOctave;
+// Pictures a frame may decode again at the size they came to rest at (the software renderer).
+constexpr int kRefitsPerFrame = 1;
+
+bool IsSvg(const Sprite& s) {
+  std::string ext = s.file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return ext == ".svg";
+}
+
+}  // namespace
+
+SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until) {
+  const bool load = until != kLookOnly;
+  auto [it, added] = sprites_.try_emplace(&sprite);
+  SpriteTextures& t = it->second;
+  if (added) {
+    t.svg = sprite.emoji.empty() && IsSvg(sprite);
+    t.pictures = t.svg && pictureFiles_.HasPictures(sprite);
+  }
+  if (t.failed) return t.sizes.empty() ? nullptr : t.sizes.back().texture;
+  // The texture's size: what it is drawn at, quantized up to a size step, or exactly when big
+  // and not changing size.
+  int w = 0, h = 0;
+  const bool sized = t.svg && sprite.width > 0 && sprite.height > 0;
+  bool exact = false;
+  if (sized) {
+    const bool steady = drawn.w == t.lastW && drawn.h == t.lastH;
+    if (load) t.lastW = drawn.w, t.lastH = drawn.h;
+    exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || t.sizes.empty());
+    if (exact) {
+      // The software renderer draws whole pixels of the truncated size, and copies a texture of
+      // exactly that size without any scaling (or the temporary pictures scaling makes).
+      w = software_ ? int(drawn.w) : int(std::ceil(drawn.w - 0.01f));
+      h = software_ ? int(drawn.h) : int(std::ceil(drawn.h - 0.01f));
+    } else {
+      const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
+      // Clamped before the cast: a draw of size zero has a scale of zero, and its logarithm -inf.
+      const float step = std::ceil(std::max(kSmallestBucket, kStepsPerOctave * std::log2(scale)));
+      const float s = std::exp2(step / kStepsPerOctave);
+      w = int(std::ceil(float(sprite.width) * s));
+      h = int(std::ceil(float(sprite.height) * s));
+    }
+    if (maxTexture_ > 0)
+      if (const float over = float(std::max(w, h)) / float(maxTexture_); over > 1) {
+        w = int(std::floor(float(w) / over));
+        h = int(std::floor(float(h) / over));
+      }
+    w = std::max(1, w), h = std::max(1, h);
+  }
+  // Any texture from this size up to an octave above it draws it well.
+  SizedTexture* best = nullptr;
+  for (SizedTexture& s : t.sizes)
+    if (!sized || (exact && software_ ? s.w == w && s.h == h
+                                      : s.w >= w && s.h >= h && s.w <= 2 * w && s.h <= 2 * h &&
+                                            (!best || s.w < best->w)))
+      best = &s;
+  // A picture come to rest at a new size draws from the texture nearest that size until its own
+  // is made, a few a frame, so that many settling at once cost no frame.
+  const bool refit = exact && software_ && !t.sizes.empty();
+  if (!best && refit && load && refits_ >= kRefitsPerFrame)
+    for (SizedTexture& s : t.sizes)
+      if (!best || std::abs(s.w - w) < std::abs(best->w - w)) best = &s;
+  if (!best) {
+    if (!load) return nullptr;
+    refits_ += refit;
+    SDL_Surface* surface = nullptr;
+    if (t.pictures) {
+      // One of the build's pictures, maybe over several calls.
+      auto it = std::find_if(pending_.begin(), pending_.end(),
+                             [&](const Pending& p) { return p.load->Is(sprite, w, h); });
+      if (it == pending_.end()) {
+        // Full, one not asked for in this frame makes room (a size asked for no longer).
+        if (pending_.size() >= kPendingLoads) {
+          const auto old = std::find_if(pending_.begin(), pending_.end(),
+                                        [&](const Pending& p) { return p.asked != frame_; });
+          if (old == pending_.end()) return nullptr;  // its turn comes
+          pending_.erase(old);
+        }
+        it = pending_.insert(pending_.end(), {pictureFiles_.Start(sprite, w, h), frame_});
+      }
+      it->asked = frame_;
+      // Each frame takes one picture, more while it has time.
+      if (kPendingLoads > 1 && took_ == frame_ && SDL_GetPerformanceCounter() > until)
+        return nullptr;
+      if (!it->load->Step(until)) return nullptr;
+      took_ = frame_;
+      surface = it->load->Take();
+      pending_.erase(it);
+      t.pictures = surface != nullptr;
+    }
+    if (!surface) surface = LoadSurface(sprite, t, w, h);
+    if (surface && !t.svg && sprite.emoji.empty()) t.flat = FlatColour(surface, t.flatColour);
+    const int sw = surface ? surface->w : 0, sh = surface ? surface->h : 0;
+    SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;
+    if (!tex) {
+      // Without the picture the object is left out; the message says once why.
+      SDL_Log("Cannot draw sprite '%s' from %s: %s", sprite.name.c_str(),
+              sprite.emoji.empty() ? sprite.file.c_str() : kEmojiFont, SDL_GetError());
+      t.failed = true;
+      return t.sizes.empty() ? nullptr : t.sizes.back().texture;
+    }
+    // Recorded at the size asked: the largest picture may be smaller than a huge draw.
+    t.sizes.push_back({sized ? w : sw, sized ? h : sh, tex, frame_});
+    best = &t.sizes.back();
+  }
+  if (load) best->lastUsed = frame_;
+  return best->texture;
+}
+
+SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h) {
+  if (!sprite.emoji.empty()) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no colour-emoji font support: each glyph comes as a PNG the desktop
+    // build rendered from the same font at the same size (tools/web/emoji_png.cpp).
+    return LoadPngFile("/emoji/" + sprite.name + ".png");
+#endif
+    if (!emojiFont_ && !emojiFailed_) {
+      emojiFont_ = TTF_OpenFont(kEmojiFont, kEmojiPointSize);
+      emojiFailed_ = !emojiFont_;
+      // Once, naming the font: every glyph sprite would otherwise log its own vaguer line.
+      if (emojiFailed_) SDL_Log("Cannot open the emoji font %s: %s", kEmojiFont, TTF_GetError());
+    }
+    return emojiFont_
+               ? TTF_RenderUTF8_Blended(emojiFont_, sprite.emoji.c_str(), {255, 255, 255, 255})
+               : nullptr;
+  }
+  if (!t.svg) {
+    SDL_Surface* s = LoadPng(sprite);
+    if (!s || s->format->BytesPerPixel == 4) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+  }
+  return pictureFiles_.LoadSvg(sprite, w, h, t.pictures);
+}
+
+SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  const bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette;
+  SDL_FreeSurface(surface);
+  if (!tex) return nullptr;
+  // An opaque picture is copied, not blended, unless it fades (DrawSprite).
+  SDL_SetTextureBlendMode(tex, alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return tex;
+}
+
+void SceneRenderer::Forget(uint64_t before, bool glyphs) {
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    auto& sizes = it->second.sizes;
+    // A picture that failed is tried again in the next scene (in a browser it may still have been
+    // downloading), not on every frame.
+    const bool retry = !glyphs && it->second.failed && sizes.empty();
+    if (!glyphs && !it->first->emoji.empty() && !retry) {
+      ++it;
+      continue;
+    }
+    std::erase_if(sizes, [&](SizedTexture& s) {
+      if (s.lastUsed >= before) return false;
+      SDL_DestroyTexture(s.texture);
+      return true;
+    });
+    it = sizes.empty() && (!it->second.failed || retry) ? sprites_.erase(it) : std::next(it);
+  }
+  std::erase_if(texts_, [&](auto& kv) {
+    if (kv.second.lastUsed >= before) return false;
+    SDL_DestroyTexture(kv.second.texture);
+    return true;
+  });
+}
+
+}  // namespace engine
