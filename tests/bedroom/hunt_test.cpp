@@ -9,6 +9,7 @@
 
 #include "bedroom/bedroom_test_support.h"
 #include "platform/engine.h"
+#include "platform/motion.h"
 
 namespace bedroom_test {
 namespace {
@@ -48,6 +49,29 @@ TEST_P(EveryHunt, EveryOrderOccursAndButtonKShowsCollectibleK) {
     Tap(Path(h, "BackButton"));
   }
   EXPECT_EQ(seen.size(), 120u);
+}
+
+// The hand that shows a hunt the first time in a launch taps the picture the bubble asks for,
+// whichever it is this time and wherever the hunt put it.
+TEST_P(EveryHunt, TheFirstHandOfALaunchTapsTheTargetTheBubbleShows) {
+  const Hunt& h = GetParam();
+  for (uint64_t seed : {1, 2, 3}) {
+    engine::MotionDirector::ForgetLaunch();
+    OpenRoom(seed);
+    Tap(h.entry);
+    Seconds(3.55);  // between its first two taps
+    const engine::SceneObject& hand = Obj(Path(h, "Hand"));
+    engine::Rect drawn = hand.WorldRect();
+    const engine::Pose pose = engine::DrawnPose(hand, drawn);
+    EXPECT_GT(pose.opacity, 0.9f);
+    // The fingertip, 21 px left of and 33 px above the picture's centre.
+    const float x = drawn.x + drawn.w / 2 - 21, y = drawn.y + drawn.h / 2 - 33;
+    const engine::Rect target = Obj(Item(h, ItemShowingTarget(h))).WorldRect();
+    EXPECT_TRUE(x >= target.x && x <= target.x + target.w && y >= target.y &&
+                y <= target.y + target.h)
+        << "seed " << seed << ": the fingertip at " << x << "," << y << ", the target " << Target(h)
+        << " at " << target.x << "," << target.y << " " << target.w << "x" << target.h;
+  }
 }
 
 // The bubble holds the last target shown until the overlay ends, so a wrong tap in between
