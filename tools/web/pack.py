@@ -2,11 +2,10 @@
 """Packs the web build's game files into two emscripten file packages.
 
   first   what the start and the hub draw and play: every file under assets/ (scenes, texts,
-          every SVG: small, and the catalog reads each sprite's size from it), the short sounds,
-          the text font, and the
-          pictures and emoji named by the first scenes' files
-  later   every other picture and all the music (the biggest files): fetched in the background
-          once the game shows its first frame; the hub's music starts when it arrives
+          every SVG: small, and the catalog reads each sprite's size from it), the text font, and
+          the short sounds, pictures and emoji named by the first scenes' files
+  later   every other sound and picture, and all the music (the biggest files): fetched in the
+          background once the game shows its first frame; the hub's music starts when it arrives
 
 A name in the first scenes' files that is also a sprite's name puts its picture in `first`;
 templates pass sprite names as parameters, so every word is looked at, not just `sprite:` keys
@@ -105,8 +104,10 @@ def main():
             # the design size only (NAME.png, not NAME@2x.png): the canvas has at most 1080 lines
             if f.endswith('.png') and '@' not in f:
                 (first if f[:-4] in wanted else later)[site + f] = os.path.join(folder, f)
+    # The music is the biggest; of the short sounds, the ones the start and the hub play.
     for f in os.listdir(a.sounds):
-        (later if f.startswith('theme_') else first)['/sounds/' + f] = os.path.join(a.sounds, f)
+        short = not f.startswith('theme_') and os.path.splitext(f)[0] in wanted
+        (first if short else later)['/sounds/' + f] = os.path.join(a.sounds, f)
     # The catalog learns the later clips' names and lengths from a list in the first package.
     clips = os.path.join(a.work, 'later.txt')
     os.makedirs(a.work, exist_ok=True)
