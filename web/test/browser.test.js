@@ -114,6 +114,7 @@ async function main() {
     await exitAndAgain(browser, url);
     await kiosk(browser, url);
     await notch(browser, url);
+    await fallbacks(browser, url);
     await browserLanguage(browser, url);
     await keptProgress(browser, url);
   } finally {
@@ -362,6 +363,31 @@ async function notch(browser, url) {
     canvas.h === VIEWPORT.height - insets.top - insets.bottom && corners.every(inside),
   'with a notch the game draws inside the safe area and its corner buttons keep clear of it',
   JSON.stringify({ canvas, corners }));
+  await context.close();
+}
+
+// A browser that decodes no pictures for the page and mixes no Ogg Vorbis itself (here: asked
+// for SDL's mixing): the game decodes and mixes on its own, and plays the same.
+async function fallbacks(browser, url) {
+  const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.addInitScript(() => { delete window.createImageBitmap; });
+  await page.goto(url + '?sdlaudio');
+  const call = (name, ret, types, args) =>
+    page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a), [name, ret, types, args]);
+  const play = await whenShown(page, call, PATHS.menuPlay);
+  if (play) await page.touchscreen.tap(play.page.x + play.page.w / 2, play.page.y + play.page.h / 2);
+  await page.waitForTimeout(1000);
+  const state = await page.evaluate(() => ({
+    sdl: !!(Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode),
+    browser: !!Module.lhAudio, jobs: !!Module.lhPng,
+    audio: littleHouse.audioContext() && littleHouse.audioContext().state,
+  }));
+  const hub = colourStats(decodePng(await page.screenshot()));
+  check(!!play && state.sdl && !state.browser && !state.jobs && state.audio === 'running' &&
+    hub.distinct > 40 && hub.top < 0.6,
+  'without the browser\'s picture decoding and with SDL\'s mixing the hub draws and sounds',
+  JSON.stringify({ state, hub }));
   await context.close();
 }
 

@@ -23,13 +23,18 @@ EM_JS(int, lh_png_start, (const char* path), {
     return 0;
   }
   var all = Module.lhPng || (Module.lhPng = { next: 1, jobs: {} });
-  var id = all.next++, job = all.jobs[id] = { bitmap: null, failed: false };
-  createImageBitmap(new Blob([bytes], { type: "image/png" }),
-                    { premultiplyAlpha: "none", colorSpaceConversion: "none" })
-    .then(function (bitmap) {
-      if (all.jobs[id] === job) job.bitmap = bitmap;
-      else bitmap.close();  // forgotten meanwhile
-    }, function () { job.failed = true; });
+  var id = all.next++, job = { bitmap: null, failed: false }, decoding;
+  try {
+    decoding = createImageBitmap(new Blob([bytes], { type: "image/png" }),
+                                 { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+  } catch (e) {
+    return 0;  // a browser that does not take these options
+  }
+  all.jobs[id] = job;
+  decoding.then(function (bitmap) {
+    if (all.jobs[id] === job) job.bitmap = bitmap;
+    else bitmap.close();  // forgotten meanwhile
+  }, function () { job.failed = true; });
   return id;
 });
 
@@ -41,28 +46,35 @@ EM_JS(int, lh_png_size, (int id, int height), {
   return height ? job.bitmap.height : job.bitmap.width;
 });
 
-// The decoded rows into `pixels` (RGBA, `pitch` bytes a row); the job is done with.
-EM_JS(void, lh_png_take, (int id, unsigned char* pixels, int pitch), {
+// The decoded rows into `pixels` (RGBA, `pitch` bytes a row); the job is done with. 0 when the
+// browser would not hand them over.
+EM_JS(int, lh_png_take, (int id, unsigned char* pixels, int pitch), {
   var job = Module.lhPng.jobs[id];
   delete Module.lhPng.jobs[id];
   var bitmap = job.bitmap, w = bitmap.width, h = bitmap.height, canvas;
-  if (typeof OffscreenCanvas === "function") {
-    canvas = new OffscreenCanvas(w, h);
-  } else {
-    canvas = document.createElement("canvas");
-    canvas.width = w;
-    canvas.height = h;
+  try {
+    if (typeof OffscreenCanvas === "function") {
+      canvas = new OffscreenCanvas(w, h);
+    } else {
+      canvas = document.createElement("canvas");
+      canvas.width = w;
+      canvas.height = h;
+    }
+    var c = canvas.getContext("2d", { willReadFrequently: true });
+    c.globalCompositeOperation = "copy";
+    c.drawImage(bitmap, 0, 0);
+    var data = c.getImageData(0, 0, w, h).data;
+  } catch (e) {
+    return 0;
+  } finally {
+    bitmap.close();
   }
-  var c = canvas.getContext("2d", { willReadFrequently: true });
-  c.globalCompositeOperation = "copy";
-  c.drawImage(bitmap, 0, 0);
-  bitmap.close();
-  var data = c.getImageData(0, 0, w, h).data;
   if (pitch === w * 4) {
     HEAPU8.set(data, pixels);
   } else {
     for (var y = 0; y < h; y++) HEAPU8.set(data.subarray(y * w * 4, (y + 1) * w * 4), pixels + y * pitch);
   }
+  return 1;
 });
 
 EM_JS(void, lh_png_forget, (int id), {
@@ -110,13 +122,17 @@ bool PngRows::Step(Uint64 until) {
   }
   const int h = lh_png_size(job_, 1);
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (surface_) {
-    lh_png_take(job_, static_cast<unsigned char*>(surface_->pixels), surface_->pitch);
-    width_ = w, height_ = h;
-  } else {
-    lh_png_forget(job_);
-  }
+  const int job = job_;
   job_ = 0;
+  if (!surface_) {
+    lh_png_forget(job);
+  } else if (!lh_png_take(job, static_cast<unsigned char*>(surface_->pixels), surface_->pitch)) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    Decode();
+    return true;
+  }
+  if (surface_) width_ = w, height_ = h;
   done_ = true;
   return true;
 }
