@@ -2,6 +2,9 @@
 // the child back to the hub once all eight things are tidied.
 #pragma once
 
+#include <iterator>
+
+#include "living_room/tidy_items.h"
 #include "shell/scene_menu.h"
 #include "shell/scene_names.h"
 
@@ -9,7 +12,8 @@ namespace game {
 
 class LivingRoomControls : public SceneMenu {
  public:
-  static constexpr int kItems = 8;  // the things to tidy, the painting among them
+  // The things to tidy (8), the painting among them: one for each tidy item's reset flag.
+  static constexpr int kItems = static_cast<int>(std::size(kTidyResetFlags));
   // Things tidied in this visit, 0 to 8; each tidy item adds one.
   static inline int itemsCount = 0;
 
