@@ -116,20 +116,9 @@ game_start=$(date +%s)
 HOST="$OUT/host"
 mkdir -p "$HOST"
 cmake -S . -B "$HOST/desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLITTLEHOUSE_TESTS=OFF >/dev/null
-cmake --build "$HOST/desktop" -j"$JOBS" --target sounds pictures >/dev/null
+cmake --build "$HOST/desktop" -j"$JOBS" --target sounds pictures emoji_png >/dev/null
 SOUNDS="$HOST/desktop/assets/sounds"
-EMOJI_TOOL="$HOST/emoji_png"
-# Everything the emoji tool links; it is built anew when any of them is newer than it.
-EMOJI_SOURCES=(tools/web/emoji_png.cpp src/platform/assets.cpp src/platform/media_checks.cpp
-  src/platform/read_file.cpp src/platform/yaml_text.cpp)
-emoji_stale=0
-[ -x "$EMOJI_TOOL" ] || emoji_stale=1
-for f in "${EMOJI_SOURCES[@]}"; do if [ "$f" -nt "$EMOJI_TOOL" ]; then emoji_stale=1; fi; done
-if [ "$emoji_stale" = 1 ]; then
-  # shellcheck disable=SC2046
-  g++ -std=c++20 -O1 -Isrc "${EMOJI_SOURCES[@]}" -o "$EMOJI_TOOL" \
-    $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_image yaml-cpp tinyxml2)
-fi
+EMOJI_TOOL="$HOST/desktop/emoji_png"
 EMOJI_RAW="$HOST/emoji"
 rm -rf "$EMOJI_RAW"
 "$EMOJI_TOOL" assets/sprites "$EMOJI_RAW"
