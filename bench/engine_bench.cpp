@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "counting_allocator.h"
 #include "game/game.h"
@@ -21,6 +22,7 @@
 #include "platform/headless/headless.h"
 #ifdef LITTLEHOUSE_WINDOW
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/pictures.h"
 #include "platform/sdl/renderer.h"
 #endif
 
@@ -201,32 +203,75 @@ void LoadScene(benchmark::State& state, const std::string& scene) {
 }
 
 #ifdef LITTLEHOUSE_WINDOW
-// The same, with every picture the scene's objects name decoded at its native size: an SVG's
-// pre-rendered PNG when the build made one, else the SVG rasterized (emoji glyphs are the font's
-// and not counted here).
+// Every picture the scene's objects name, shown or hidden, once each (emoji glyphs are the
+// font's and not counted here).
+std::vector<const engine::Sprite*> NamedPictures(const engine::SceneObject& root) {
+  std::vector<const engine::Sprite*> sprites;
+  std::set<const engine::Sprite*> seen;
+  auto visit = [&](auto& self, const engine::SceneObject& o) -> void {
+    if (o.image && o.image->sprite && !o.image->sprite->file.empty() &&
+        seen.insert(o.image->sprite).second)
+      sprites.push_back(o.image->sprite);
+    for (auto& c : o.children()) self(self, *c);
+  };
+  visit(visit, root);
+  return sprites;
+}
+
+// The scene built, then every picture it names decoded at its native size the way the window
+// decodes them: an SVG's pre-rendered PNG from the build on the window's decoding threads, all
+// asked for at once and then waited for (no checksums, as the window); a PNG sprite, or an SVG
+// the build made no pictures of, on this thread. No textures are made.
 void LoadSceneWithPictures(benchmark::State& state, const std::string& scene) {
+  Session s(scene);
+  const engine::PictureFiles files(Game().picturesDir);  // its threads made once, as the window's
+  std::vector<std::unique_ptr<engine::PictureLoad>> loads;
+  for (auto _ : state) {
+    std::string error;
+    if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
+    bool failed = false;
+    for (const engine::Sprite* sprite : NamedPictures(s.engine->root())) {
+      const bool svg = sprite->file.extension() == ".svg";
+      if (svg && files.HasPictures(*sprite)) {
+        loads.push_back(files.Start(*sprite, sprite->width, sprite->height));
+        continue;
+      }
+      bool pictures = false;
+      SDL_Surface* surface = svg ? files.LoadSvg(*sprite, sprite->width, sprite->height, pictures)
+                                 : engine::LoadPng(*sprite);
+      failed = failed || !surface;
+      SDL_FreeSurface(surface);
+    }
+    for (const auto& load : loads) {
+      load->Step(~Uint64{0});
+      SDL_Surface* surface = load->Take();
+      failed = failed || !surface;
+      SDL_FreeSurface(surface);
+    }
+    loads.clear();
+    if (failed) state.SkipWithError("a picture did not decode");
+  }
+}
+
+// What LoadSceneWithPictures measured before the window decoded on threads: every picture the
+// scene names decoded at its native size with SDL_image (checksums verified), one after the
+// other: an SVG's pre-rendered PNG when the build made one, else the SVG rasterized.
+void LoadSceneWithPicturesSerial(benchmark::State& state, const std::string& scene) {
   Session s(scene);
   const std::filesystem::path& pictures = Game().picturesDir;
   for (auto _ : state) {
     std::string error;
     if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
-    std::set<const engine::Sprite*> seen;
-    auto visit = [&](auto& self, const engine::SceneObject& o) -> void {
-      if (o.image && o.image->sprite && !o.image->sprite->file.empty() &&
-          seen.insert(o.image->sprite).second) {
-        const engine::Sprite& sprite = *o.image->sprite;
-        std::filesystem::path file = sprite.file;
-        if (!pictures.empty() && file.extension() == ".svg" &&
-            std::filesystem::exists(pictures / (sprite.name + ".png")))
-          file = pictures / (sprite.name + ".png");
-        if (SDL_Surface* surface = IMG_Load(file.c_str()))
-          SDL_FreeSurface(surface);
-        else
-          state.SkipWithError(IMG_GetError());
-      }
-      for (auto& c : o.children()) self(self, *c);
-    };
-    visit(visit, s.engine->root());
+    for (const engine::Sprite* sprite : NamedPictures(s.engine->root())) {
+      std::filesystem::path file = sprite->file;
+      if (!pictures.empty() && file.extension() == ".svg" &&
+          std::filesystem::exists(pictures / (sprite->name + ".png")))
+        file = pictures / (sprite->name + ".png");
+      if (SDL_Surface* surface = IMG_Load(file.c_str()))
+        SDL_FreeSurface(surface);
+      else
+        state.SkipWithError(IMG_GetError());
+    }
   }
 }
 
@@ -317,11 +362,17 @@ const bool registered = [] {
       LoadScene(st, scene);
     })->Unit(benchmark::kMillisecond);
 #ifdef LITTLEHOUSE_WINDOW
-  for (const std::string& scene : Game().scenes->sceneNames())
+  for (const std::string& scene : Game().scenes->sceneNames()) {
     benchmark::RegisterBenchmark(
         ("LoadSceneWithPictures/" + scene).c_str(),
         [scene](benchmark::State& st) { LoadSceneWithPictures(st, scene); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();  // the decoding is on other threads
+    benchmark::RegisterBenchmark(
+        ("LoadSceneWithPicturesSerial/" + scene).c_str(),
+        [scene](benchmark::State& st) { LoadSceneWithPicturesSerial(st, scene); })
         ->Unit(benchmark::kMillisecond);
+  }
   for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{3840, 2160}})
     for (const Moment& m : Moments()) {
       auto* b = benchmark::RegisterBenchmark(
@@ -336,7 +387,8 @@ const bool registered = [] {
       benchmark::RegisterBenchmark(
           ((svg ? "FirstFrameFromSvg/" : "FirstFrame/") + scene).c_str(),
           [scene, svg](benchmark::State& st) { FirstFrame(st, scene, svg); })
-          ->Unit(benchmark::kMillisecond);
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
 #endif
   benchmark::RegisterBenchmark("FindWithTag/miss", FindWithTag);
   benchmark::RegisterBenchmark("DuplicateDestroy/menu", DuplicateDestroy);

@@ -209,6 +209,36 @@ TEST_F(RendererPictures, APictureOfAnotherSizeIsNotUsed) {
   ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kBlue);
 }
 
+// A picture file that cannot be decoded (not a PNG, or cut short) is named in the log, and the
+// SVG is drawn instead.
+TEST_F(RendererPictures, ABrokenPictureIsNamedAndItsSvgDrawn) {
+  struct Log {
+    static void Keep(void* lines, int, SDL_LogPriority, const char* message) {
+      static_cast<std::string*>(lines)->append(message).append("\n");
+    }
+  };
+  SDL_LogOutputFunction before = nullptr;
+  void* beforeData = nullptr;
+  SDL_LogGetOutputFunction(&before, &beforeData);
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut short" : "not a PNG");
+    const std::string name = cut ? "cut" : "garbage";
+    const Sprite* box = AddSvg(name, 400, 200, kBlue);
+    AddPictures(name, 400, 200, kRed);
+    const fs::path png = dir_ / "pictures" / (name + ".png");
+    if (cut)
+      fs::resize_file(png, fs::file_size(png) / 2);
+    else
+      std::ofstream(png, std::ios::binary) << "not a picture at all";
+    std::string log;
+    SDL_LogSetOutputFunction(&Log::Keep, &log);
+    const Rgb drawn = DrawnColour(box, 400, 200, dir_ / "pictures");
+    SDL_LogSetOutputFunction(before, beforeData);
+    ExpectColour(drawn, kBlue);
+    EXPECT_NE(log.find(png.string()), std::string::npos) << log;
+  }
+}
+
 // A small picture of one colour (a veil) is drawn as a filled rectangle, tinted as a texture is.
 TEST_F(RendererPictures, APlainColourPictureIsDrawnInItsTint) {
   const fs::path veil = AddPicture("veil.png", 4, 4, {255, 255, 255});
@@ -349,7 +379,8 @@ TEST_F(RendererPictures, ANewSceneFreesTheTexturesNeitherItNorTheSceneBeforeDraw
 }
 
 // With a decode budget, a new scene's first frame gives the frame back until its pictures are
-// decoded, a few rows at least each call, and then draws them all.
+// decoded, and then draws them all. A budget this small takes one decoded picture a frame. The
+// pictures decode on other threads: the loop waits for them (a hang ends at the timeout).
 TEST_F(RendererPictures, WithADecodeBudgetANewSceneIsDecodedOverSeveralFrames) {
   std::vector<const Sprite*> sprites;
   for (int i = 0; i < 4; ++i) {
@@ -366,13 +397,12 @@ TEST_F(RendererPictures, WithADecodeBudgetANewSceneIsDecodedOverSeveralFrames) {
       engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
   int held = 0;
   bool drawn = false;
-  for (int frame = 0; frame < 400 && !drawn; ++frame) {
+  while (!drawn) {
     r.Collect(*engine_, box);
     drawn = r.Draw(box);
     held += !drawn;
   }
-  EXPECT_TRUE(drawn);
-  EXPECT_GE(held, 4);
+  EXPECT_GE(held, 3);
   SDL_RenderFlush(sdl_);
   for (int i = 0; i < 4; ++i) ExpectColour(Pixel(240 + 480 * i, 540), kRed);
 }

@@ -39,24 +39,92 @@ PictureFiles::Pick PictureFiles::PictureFor(const Sprite& sprite, int w, int h) 
 
 std::unique_ptr<PictureLoad> PictureFiles::Start(const Sprite& sprite, int w, int h) const {
   const Pick pick = PictureFor(sprite, w, h);
-  return std::make_unique<PictureLoad>(sprite, pick.file, pick.w, pick.h, w, h);
+  DecodePool* pool = nullptr;
+#ifndef __EMSCRIPTEN__
+  if (!pool_) pool_ = std::make_unique<DecodePool>();
+  pool = pool_.get();
+#endif
+  return std::make_unique<PictureLoad>(pool, sprite, pick.file, pick.w, pick.h, w, h);
 }
 
-SDL_Surface* PictureLoad::Take() {
-  SDL_Surface* s = rows_.Take();
+namespace {
+
+// The decoded picture checked against the size the sprite's file must have and made the size
+// asked; consumes `s`.
+SDL_Surface* Fitted(SDL_Surface* s, const std::string& file, const std::string& sprite, int pw,
+                    int ph, int w, int h, std::string& error) {
 #ifdef __EMSCRIPTEN__
   // The browser's GPU filter makes a picture up to half its size as well as the CPU would; the
   // CPU's stretch of a whole background in wasm held the page some 100 ms as a room opened.
-  const int w = std::min(pw_, 2 * w_), h = std::min(ph_, 2 * h_);
+  w = std::min(pw, 2 * w), h = std::min(ph, 2 * h);
 #else
-  const int w = std::min(w_, pw_), h = std::min(h_, ph_);
+  w = std::min(w, pw), h = std::min(h, ph);
 #endif
-  if (s && s->w == pw_ && s->h == ph_) return ShrunkTo(s, w, h);
-  SDL_Log("The pre-rendered %s does not fit sprite '%s'; drawing its SVG", file_.c_str(),
-          sprite_->name.c_str());
+  if (s && s->w == pw && s->h == ph) return ShrunkTo(s, w, h);
+  error = "The pre-rendered " + file + (s ? " does not fit" : " cannot be decoded for") +
+          " sprite '" + sprite + "'; drawing its SVG";
   SDL_FreeSurface(s);
   return nullptr;
 }
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+
+PictureLoad::PictureLoad(DecodePool*, const Sprite& sprite, std::string file, int pictureW,
+                         int pictureH, int w, int h)
+    : sprite_(&sprite),
+      w_(w),
+      h_(h),
+      file_(std::move(file)),
+      rows_(file_),
+      pw_(pictureW),
+      ph_(pictureH) {}
+
+PictureLoad::~PictureLoad() = default;
+
+bool PictureLoad::Step(Uint64 until) {
+  return rows_.Step(until);
+}
+
+SDL_Surface* PictureLoad::Take() {
+  std::string error;
+  SDL_Surface* s = Fitted(rows_.Take(), file_, sprite_->name, pw_, ph_, w_, h_, error);
+  if (!s) SDL_Log("%s", error.c_str());
+  return s;
+}
+
+#else
+
+PictureLoad::PictureLoad(DecodePool* pool, const Sprite& sprite, std::string file, int pictureW,
+                         int pictureH, int w, int h)
+    : sprite_(&sprite), w_(w), h_(h) {
+  // Decoded, checked and made smaller on the worker: at 3840x2160 the shrinking alone of a
+  // background held the window's thread longer than a frame.
+  job_ = pool->Start(
+      [file = std::move(file), name = sprite.name, pictureW, pictureH, w, h](std::string& error) {
+        PngRows rows(file);
+        rows.Step(~Uint64{0});
+        return Fitted(rows.Take(), file, name, pictureW, pictureH, w, h, error);
+      });
+}
+
+// A picture asked for no longer (a size passed by, a scene left) is not decoded if not begun.
+PictureLoad::~PictureLoad() {
+  job_->Drop();
+}
+
+bool PictureLoad::Step(Uint64 until) {
+  return job_->Wait(until);
+}
+
+SDL_Surface* PictureLoad::Take() {
+  SDL_Surface* s = job_->Take();
+  if (!s) SDL_Log("%s", job_->error().c_str());
+  return s;
+}
+
+#endif
 
 SDL_Surface* PictureFiles::LoadSvg(const Sprite& sprite, int w, int h, bool& pictures) const {
   if (pictures) {

@@ -10,30 +10,40 @@
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/sdl/decode_pool.h"
 #include "platform/sdl/png_rows.h"
 
 namespace engine {
 
-// One of the build's pictures of an SVG sprite being decoded, a few rows at a time.
+// One of the build's pictures of an SVG sprite being decoded: on the pool's threads, or in the
+// browser by the browser, a few rows a call.
 class PictureLoad {
  public:
-  PictureLoad(const Sprite& sprite, const std::string& file, int pictureW, int pictureH, int w,
-              int h)
-      : sprite_(&sprite), file_(file), rows_(file), pw_(pictureW), ph_(pictureH), w_(w), h_(h) {}
+  // `pool`: where it decodes; unused in the browser.
+  PictureLoad(DecodePool* pool, const Sprite& sprite, std::string file, int pictureW, int pictureH,
+              int w, int h);
+  ~PictureLoad();
+  PictureLoad(const PictureLoad&) = delete;
+  PictureLoad& operator=(const PictureLoad&) = delete;
   bool Is(const Sprite& sprite, int w, int h) const {
     return sprite_ == &sprite && w_ == w && h_ == h;
   }
-  // True when done: see PngRows::Step.
-  bool Step(Uint64 until) { return rows_.Step(until); }
+  // True when done; waits for it until the performance counter passes `until`.
+  bool Step(Uint64 until);
   // At the size asked (or the picture's, if smaller); null, with a message, when the file does
   // not fit the sprite.
   SDL_Surface* Take();
 
  private:
   const Sprite* sprite_;
+  int w_, h_;
+#ifdef __EMSCRIPTEN__
   std::string file_;
   PngRows rows_;
-  int pw_, ph_, w_, h_;
+  int pw_, ph_;
+#else
+  std::shared_ptr<DecodePool::Job> job_;
+#endif
 };
 
 class PictureFiles {
@@ -56,6 +66,9 @@ class PictureFiles {
   Pick PictureFor(const Sprite& sprite, int w, int h) const;
 
   std::filesystem::path dir_;
+#ifndef __EMSCRIPTEN__
+  mutable std::unique_ptr<DecodePool> pool_;  // made when first needed
+#endif
 };
 
 // A PNG file as it is; the browser build names the PNG decoder alone, so the other formats'

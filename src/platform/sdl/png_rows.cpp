@@ -2,6 +2,9 @@
 
 #ifndef __EMSCRIPTEN__
 #include <png.h>
+
+#include <cstring>
+#include <utility>
 #endif
 
 namespace engine {
@@ -51,18 +54,43 @@ bool PngRows::Open(const std::string& file) {
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
   png_read_info(png, info);
+  const int type = png_get_color_type(png, info);
+  const bool keyed = png_get_valid(png, info, PNG_INFO_tRNS);
   // Opaque pictures say so in their format, so that they are copied rather than blended.
-  const bool opaque = !(png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) &&
-                      !png_get_valid(png, info, PNG_INFO_tRNS);
-  // Whatever the file holds, 8-bit B, G, R, A (or 255) come out: the order of the window's own
-  // pixels on a little-endian machine, so that drawing converts nothing.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_bgr(png);
-  png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-  passes_ = png_set_interlace_handling(png);
+  bool opaque = !(type & PNG_COLOR_MASK_ALPHA) && !keyed;
+  raw_ = -1;
+  if (png_get_bit_depth(png, info) == 8 &&
+      png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+      ((type == PNG_COLOR_TYPE_RGB && !keyed) || type == PNG_COLOR_TYPE_RGB_ALPHA ||
+       type == PNG_COLOR_TYPE_PALETTE))
+    raw_ = type;
+  if (raw_ == PNG_COLOR_TYPE_PALETTE) {
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &colours, &count);
+    png_bytep alpha = nullptr;
+    int alphas = 0;
+    if (keyed) png_get_tRNS(png, info, &alpha, &alphas, nullptr);
+    for (int i = 0; i < count && i < 256; ++i) {
+      const Uint8 a = i < alphas ? alpha[i] : 255;
+      palette_[i][0] = colours[i].blue, palette_[i][1] = colours[i].green;
+      palette_[i][2] = colours[i].red, palette_[i][3] = a;
+    }
+    opaque = alphas == 0;
+  }
+  if (raw_ < 0) {
+    // Whatever else the file holds, 8-bit B, G, R, A (or 255) come out: the order of the
+    // window's own pixels on a little-endian machine, so that drawing converts nothing.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    passes_ = png_set_interlace_handling(png);
+  }
   png_read_update_info(png, info);
+  if (raw_ == PNG_COLOR_TYPE_RGB || raw_ == PNG_COLOR_TYPE_PALETTE)
+    rawRow_.resize(png_get_rowbytes(png, info));
   width_ = int(png_get_image_width(png, info));
   height_ = int(png_get_image_height(png, info));
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32,
@@ -87,13 +115,46 @@ bool PngRows::Rows(Uint64 until) {
   const int rows = passes_ * height_;
   while (row_ < rows) {
     auto* line = static_cast<png_bytep>(surface_->pixels) + (row_ % height_) * surface_->pitch;
-    png_read_row(Png(png_), line, nullptr);
+    if (raw_ < 0)
+      png_read_row(Png(png_), line, nullptr);
+    else
+      ReadRaw(line);
     ++row_;
     // Checked every few rows: reading the counter costs more than a row of a small picture.
     if (row_ % 16 == 0 && row_ < rows && SDL_GetPerformanceCounter() > until) return false;
   }
   png_read_end(Png(png_), nullptr);
   return true;
+}
+
+// Word by word, so that the compiler turns the loops into vector shuffles.
+void PngRows::ReadRaw(Uint8* line) {
+  const int w = width_;
+  constexpr bool kLittle = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+  if (raw_ == PNG_COLOR_TYPE_RGB_ALPHA) {
+    png_read_row(Png(png_), line, nullptr);
+    for (int x = 0; x < w; ++x) {
+      Uint32 p;
+      std::memcpy(&p, line + 4 * x, 4);
+      // R and B trade places: the first and third bytes.
+      p = kLittle ? (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16
+                  : (p & 0x00ff00ffu) | (p >> 16 & 0xff00u) | (p & 0xff00u) << 16;
+      std::memcpy(line + 4 * x, &p, 4);
+    }
+    return;
+  }
+  png_read_row(Png(png_), rawRow_.data(), nullptr);
+  const Uint8* in = rawRow_.data();
+  if (raw_ == PNG_COLOR_TYPE_PALETTE) {
+    for (int x = 0; x < w; ++x) std::memcpy(line + 4 * x, palette_[in[x]], 4);
+    return;
+  }
+  for (int x = 0; x < w; ++x) {
+    const Uint32 r = in[3 * x], g = in[3 * x + 1], b = in[3 * x + 2];
+    const Uint32 p =
+        kLittle ? b | g << 8 | r << 16 | 0xff000000u : b << 24 | g << 16 | r << 8 | 0xffu;
+    std::memcpy(line + 4 * x, &p, 4);
+  }
 }
 
 #endif

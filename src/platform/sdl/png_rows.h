@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +31,9 @@ class PngRows {
  private:
   bool Open(const std::string& file);
   bool Rows(Uint64 until);
+  // The file's own 8-bit pixels read and turned into B, G, R, A here rather than by libpng's
+  // transforms, which took a third of the decoding: RGB, RGBA and palette files, not interlaced.
+  void ReadRaw(Uint8* line);
 
 #ifdef __EMSCRIPTEN__
   void Decode();      // here and now, with SDL_image
@@ -42,6 +46,11 @@ class PngRows {
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0, passes_ = 1, row_ = 0;
   bool done_ = false;
+#ifndef __EMSCRIPTEN__
+  int raw_ = 0;                 // the colour type read raw (ReadRaw); -1: libpng's transforms
+  std::vector<Uint8> rawRow_;   // a row as the file holds it
+  Uint8 palette_[256][4] = {};  // B, G, R, A of each palette entry
+#endif
 };
 
 }  // namespace engine

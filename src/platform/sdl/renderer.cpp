@@ -109,12 +109,20 @@ bool SceneRenderer::Draw(const Letterbox& box) {
   refits_ = 0;
   const Rect area = box.SceneArea();
   bigArea_ = kBigShare * area.w * area.h;
-  if (decodeBudget_ > 0) {
+#ifdef __EMSCRIPTEN__
+  constexpr bool kWaitsAside = false;  // the browser's decoding cannot be waited for
+#else
+  constexpr bool kWaitsAside = true;
+#endif
+  if (decodeBudget_ > 0 || kWaitsAside) {
     // A new scene's pictures, and big ones a scene shows anew, are decoded over as many frames
     // as they take, the screen keeping what it shows meanwhile (a loading picture), so that no
-    // single frame stalls.
-    const Uint64 until =
-        SDL_GetPerformanceCounter() + Uint64(decodeBudget_ * double(SDL_GetPerformanceFrequency()));
+    // single frame stalls. Without a budget they are all asked for first and waited for as they
+    // are drawn, so that they decode side by side.
+    const Uint64 until = decodeBudget_ > 0
+                             ? SDL_GetPerformanceCounter() +
+                                   Uint64(decodeBudget_ * double(SDL_GetPerformanceFrequency()))
+                             : kAskOnly;
     bool waiting = false;
     for (const Item& item : items_) {
       if (!item.sprite || (!sceneChanged_ && item.rect.w * item.rect.h < bigArea_) ||
@@ -125,12 +133,9 @@ bool SceneRenderer::Draw(const Letterbox& box) {
           it != sprites_.end() &&
           (it->second.failed || (!sceneChanged_ && !it->second.sizes.empty())))
         continue;
-      if (!SpriteTexture(*item.sprite, item.rect, until)) {
-        waiting = true;
-        if (kPendingLoads == 1) break;
-      }
+      waiting = !SpriteTexture(*item.sprite, item.rect, until) || waiting;
     }
-    if (waiting) return false;
+    if (waiting && decodeBudget_ > 0) return false;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),

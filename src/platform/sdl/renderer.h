@@ -47,11 +47,7 @@ class SceneRenderer {
   size_t spriteTextureCount() const;
 
  private:
-#ifdef __EMSCRIPTEN__
   static constexpr size_t kPendingLoads = 32;  // a new screen's pictures, decoding side by side
-#else
-  static constexpr size_t kPendingLoads = 1;
-#endif
   struct Item {
     const SceneObject* object;
     Rect rect;             // in window pixels
@@ -84,7 +80,8 @@ class SceneRenderer {
 
   void Visit(const SceneObject& o, const Letterbox& box);
   void VisitPreloads(const SceneObject& o, bool hidden, const Letterbox& box);
-  static constexpr Uint64 kLookOnly = 0, kToTheEnd = ~Uint64{0};
+  // kAskOnly: a picture not decoded yet is asked for, not waited for.
+  static constexpr Uint64 kLookOnly = 0, kAskOnly = 1, kToTheEnd = ~Uint64{0};
   // A texture that draws the sprite at that size; null while it is decoded past `until` (a
   // performance counter value), or if `until` is kLookOnly and there is none.
   SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until = kToTheEnd);
@@ -115,8 +112,7 @@ class SceneRenderer {
   uint64_t sceneStart_ = 0, previousSceneStart_ = 0;  // first frames of this scene and the last
   std::vector<Item> items_;
   std::vector<Item> preloads_;
-  // Pictures decoded over several frames: one at a time, or in the browser, which decodes on
-  // threads of its own, many at once.
+  // Pictures being decoded, on the pool's threads or the browser's, many at once.
   struct Pending {
     std::unique_ptr<PictureLoad> load;
     uint64_t asked;  // the frame that last asked for it
