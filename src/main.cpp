@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   std::string error;
   // A child's window shows its title before the other scenes are read (RunWindow reads them).
   bool launchSceneOnly = false;
-#if defined(LITTLEHOUSE_WINDOW) && !defined(__EMSCRIPTEN__)
+#ifdef LITTLEHOUSE_WINDOW
   launchSceneOnly =
       playFile.empty() && !headless && window.scene.empty() && window.screenshot.empty();
 #endif

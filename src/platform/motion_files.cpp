@@ -25,7 +25,7 @@ class Reader {
   float Number(const YAML::Node& n) const {
     const std::string s = r_.text(n);
     try {
-      return YAML::Node(s).as<float>();
+      return scene_yaml::ReadScalar<float>(s);
     } catch (const YAML::Exception&) {
       Fail(n, "expected a number, got '" + s + "'");
     }

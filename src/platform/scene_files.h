@@ -37,6 +37,8 @@ class SceneFiles : public SceneSource {
   // Reads the manifest's files LoadManifest left (at most `count`); false, with the message, when
   // one cannot be used.
   bool LoadLater(std::string* error, size_t count = SIZE_MAX);
+  // How many of the manifest's files are still to be read.
+  size_t laterFiles() const { return later_.size(); }
   // Adds one scene from text (tests, fuzzing); `file` names it in messages and resolves imports.
   bool AddScene(const std::string& text, const std::string& file, std::string* error);
 

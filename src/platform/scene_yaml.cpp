@@ -1,6 +1,9 @@
 #include "platform/scene_yaml.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/scene_files.h"
@@ -66,6 +69,41 @@ std::string Str(const YAML::Node& n, const Scope& scope, const std::string& path
   } catch (const LoadError& e) {
     Fail(*scope.doc, n, path, e.message);
   }
+}
+
+namespace {
+
+// An optional '-', then digits with no leading zero (which yaml-cpp would read as octal for an
+// integer), then for a float an optional '.' and digits.
+bool IsPlainDecimal(const std::string& s, bool fraction) {
+  size_t i = s.empty() || s[0] != '-' ? 0 : 1;
+  const size_t digits = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  if (i == digits || (s[digits] == '0' && i - digits > 1)) return false;
+  if (i == s.size()) return true;
+  if (!fraction || s[i] != '.' || ++i == s.size()) return false;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i == s.size();
+}
+
+}  // namespace
+
+bool PlainDecimal(const std::string& s, float* v) {
+  if (!IsPlainDecimal(s, true)) return false;
+  // strtof rounds as the stream does; out of range, or stopped short by a locale's other
+  // decimal point, it leaves the string to yaml-cpp.
+  char* end = nullptr;
+  errno = 0;
+  const float f = std::strtof(s.c_str(), &end);
+  if (errno == ERANGE || end != s.c_str() + s.size()) return false;
+  *v = f;
+  return true;
+}
+
+bool PlainDecimal(const std::string& s, int* v) {
+  if (!IsPlainDecimal(s, false)) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
+  return ec == std::errc() && end == s.data() + s.size();
 }
 
 float Number(const YAML::Node& n, const Scope& scope, const std::string& path, const char* what,

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/components.h"
 #include "platform/types.h"
@@ -48,11 +49,29 @@ void CheckKeys(const YAML::Node& map, std::initializer_list<std::string_view> kn
 // "${name}" replaced by the template parameter's value.
 std::string Substitute(const std::string& s, const std::map<std::string, std::string>& params);
 std::string Str(const YAML::Node& n, const Scope& scope, const std::string& path);
+// A plain decimal ("12", "-0.5"), as the game's files write every number, read directly; false
+// for any other spelling, which yaml-cpp's own conversion is left to read.
+bool PlainDecimal(const std::string& s, float* v);
+bool PlainDecimal(const std::string& s, int* v);
+// `s` read as yaml-cpp reads a T, throwing YAML::Exception when it is not one. yaml-cpp converts
+// through a string stream, which is slow (above all in the browser): a scene holds hundreds of
+// numbers, so the common spellings take a short way to the same value.
+template <class T>
+T ReadScalar(const std::string& s) {
+  if constexpr (std::is_same_v<T, float> || std::is_same_v<T, int>) {
+    T v{};
+    if (PlainDecimal(s, &v)) return v;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (s == "true") return true;
+    if (s == "false") return false;
+  }
+  return YAML::Node(s).as<T>();
+}
 template <class T>
 T As(const YAML::Node& n, const Scope& scope, const std::string& path, const char* what) {
   const std::string s = Str(n, scope, path);
   try {
-    return YAML::Node(s).as<T>();
+    return ReadScalar<T>(s);
   } catch (const YAML::Exception&) {
     Fail(*scope.doc, n, path, std::string("expected ") + what + ", got '" + s + "'");
   }

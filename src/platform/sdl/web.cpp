@@ -215,6 +215,9 @@ EMSCRIPTEN_KEEPALIVE const char* lh_object(const char* path) {
 // assets, beside the running game. Returns "STATUS\nOUTPUT": 0 when every expectation held.
 EMSCRIPTEN_KEEPALIVE const char* lh_run_play(const char* text, const char* name, int trace) {
   if (!S().data) return engine::web::Reply("2\nthe game is not running\n");
+  // The window reads the scene files one a frame after the first: a play needs them all now.
+  std::string error;
+  if (!S().data->scenes->LoadLater(&error)) return engine::web::Reply("2\n" + error + "\n");
   std::ostringstream out;
   engine::PlayOptions options;
   options.trace = trace != 0;

@@ -71,6 +71,7 @@ bool WindowLoop::Iterate() {
   }
   UpdateView();  // a new scene may be wider
   PresentIfChanged(now);
+  ReadLaterScenes();
   return true;
 }
 

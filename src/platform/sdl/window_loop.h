@@ -65,6 +65,8 @@ class WindowLoop {
   // While the screen is on its side: the turn picture, no game time. False when it is not.
   bool ShowTurnPicture(Uint64 now);
   void PresentIfChanged(Uint64 now);
+  // The scene files LoadManifest left, once the first frame shows (none left: nothing to do).
+  void ReadLaterScenes();
   void Pace(Uint64 now);
   // window_web.cpp
   int RunInBrowser();
@@ -83,8 +85,8 @@ class WindowLoop {
   std::vector<PointerEvent> dropped_;
   uint64_t shown_ = 0;  // signature of the frame on screen
   const char* firstFrameFile_ = nullptr;
-  bool laterScenesRead_ = false;  // the scene files after the launch scene's (window_present.cpp)
-  std::string laterError_;        // why one of them could not be used
+  bool shownOnce_ = false;  // a frame is on screen: the other scene files may be read
+  std::string laterError_;  // why one of the scene files after the launch scene's is unusable
   std::string reportedError_;
   double ticksPerSecond_;
   Uint64 lastFrame_;

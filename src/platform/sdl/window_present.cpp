@@ -2,6 +2,7 @@
 // draws nothing; never faster than the display; the turn picture while the screen is on its side.
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -17,6 +18,15 @@ namespace {
 // Decoding a new scene's pictures stops after this long in a frame and goes on in the next, the
 // loading picture staying on screen meanwhile.
 constexpr double kDecodeBudget = 0.008;
+
+// The scene files after the launch scene's are read once it shows. A browser reads one a frame
+// (each costs its main thread 10-30 ms), the hub's first, as the manifest lists it right after
+// the title; a desktop reads them all at once.
+#ifdef __EMSCRIPTEN__
+constexpr size_t kLaterScenesPerFrame = 1;
+#else
+constexpr size_t kLaterScenesPerFrame = SIZE_MAX;
+#endif
 
 // For start-up measurements (bench/startup.sh): the wall-clock time of the first frame shown.
 void ReportFirstFrame(const char* file) {
@@ -69,11 +79,7 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
     if (*firstFrameFile_) ReportFirstFrame(firstFrameFile_);
     firstFrameFile_ = nullptr;
   }
-  // The scene files after the launch scene's, read once it shows (none left: nothing to do).
-  if (!laterScenesRead_) {
-    laterScenesRead_ = true;
-    if (!parts_.data.scenes->LoadLater(&laterError_)) open_ = false;
-  }
+  shownOnce_ = true;
   // The first frame shows as soon as it can; later scenes have something on screen to hold.
   scene_->SetDecodeBudget(kDecodeBudget);
 #ifdef __EMSCRIPTEN__
@@ -82,6 +88,11 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
   shown_ = signature;
   redraw_ = false;
   Pace(now);
+}
+
+void WindowLoop::ReadLaterScenes() {
+  if (!shownOnce_ || !parts_.data.scenes->laterFiles()) return;
+  if (!parts_.data.scenes->LoadLater(&laterError_, kLaterScenesPerFrame)) open_ = false;
 }
 
 void WindowLoop::Pace(Uint64 now) {

@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "platform/sdl/web.h"
@@ -20,6 +21,12 @@ int WindowLoop::RunInBrowser() {
   static std::function<bool()> webLoop;
   webLoop = [this] {
     if (Iterate() && !engine_.quitRequested()) return true;
+    // A scene file read after the first frame that cannot be used: the page's error screen, not
+    // a reload into the same fault.
+    if (!laterError_.empty()) {
+      SDL_Log("%s", laterError_.c_str());
+      std::abort();
+    }
     web::Detach();
     web::GameQuit();
     return false;
