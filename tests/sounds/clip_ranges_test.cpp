@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,8 @@ const Fault kFaults[] = {
      "theme_house: 7.5 dB under the effects (-16.0 dB), not 8..10"},
 };
 
-class ClipRanges : public ::testing::TestWithParam<Fault> {};
-
-TEST_P(ClipRanges, EachFaultNamesTheClipAndItsFigures) {
-  std::vector<Measured> clips = InRange();
-  GetParam().spoil(clips);
-  const std::vector<std::string> faults = synth::judge(clips);
-  const std::string said = GetParam().said;
+// No fault when `said` is empty, else exactly one, which says it.
+void ExpectOnly(const std::vector<std::string>& faults, const std::string& said) {
   if (said.empty()) {
     EXPECT_TRUE(faults.empty()) << faults.front();
     return;
@@ -92,7 +88,49 @@ TEST_P(ClipRanges, EachFaultNamesTheClipAndItsFigures) {
   EXPECT_NE(faults[0].find(said), std::string::npos) << faults[0];
 }
 
+class ClipRanges : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(ClipRanges, EachFaultNamesTheClipAndItsFigures) {
+  std::vector<Measured> clips = InRange();
+  GetParam().spoil(clips);
+  ExpectOnly(synth::judge(clips), GetParam().said);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, ClipRanges, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A smaller copy of each clip (the web build's) against its original.
+struct CopyFault {
+  const char* name;
+  std::function<void(std::map<std::string, Figures>&)> spoil;
+  const char* said;  // empty: no fault
+};
+
+const CopyFault kCopyFaults[] = {
+    {"None", [](auto&) {}, ""},
+    {"QuieterByMoreThanHalfADecibel", [](auto& c) { c["theme_house"].loudness = -25.6; },
+     "theme_house: the copy's loudness -25.60 dB, 60.0 % in 300 Hz-4 kHz, 55.00000 s; the "
+     "original's -25.00 dB"},
+    {"LostItsMiddle", [](auto& c) { c["theme_house"].band = 0.58; }, "58.0 % in 300 Hz-4 kHz"},
+    {"ALoopASampleShort", [](auto& c) { c["theme_house"].seconds -= 2.0 / synth::kRate; },
+     "54.99995 s"},
+    {"Missing", [](auto& c) { c.erase("click"); }, "click: no copy"},
+    {"OfNoClip", [](auto& c) { c["theme_attic"] = c["theme_house"]; },
+     "theme_attic: a copy of no clip"},
+};
+
+class ClipCopies : public ::testing::TestWithParam<CopyFault> {};
+
+TEST_P(ClipCopies, EachLossNamesTheClipAndBothFigures) {
+  std::map<std::string, Figures> originals;
+  for (const Measured& m : InRange()) originals[m.name] = m.figures;
+  std::map<std::string, Figures> copies = originals;
+  copies["theme_house"].loudness += 0.3;  // what a copy may lose
+  GetParam().spoil(copies);
+  ExpectOnly(synth::judgeCopies(originals, copies), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ClipCopies, ::testing::ValuesIn(kCopyFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

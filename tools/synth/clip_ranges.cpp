@@ -1,5 +1,6 @@
 #include "clip_ranges.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -25,6 +26,8 @@ constexpr Range kRanges[] = {
     {"", -18.0, -14.0, -1.0, 0.4, 0.2, 4.0, false},
 };
 constexpr double kThemeUnderMin = 8.0, kThemeUnderMax = 10.0;
+// What a copy may lose: a fraction of a decibel, a point of its band share, not a sample.
+constexpr double kCopyLoudness = 0.5, kCopyBand = 0.01, kCopySeconds = 0.5 / kRate;
 
 const Range& rangeOf(std::string_view name) {
   for (const Range& r : kRanges)
@@ -71,6 +74,28 @@ std::vector<std::string> judge(const std::vector<Measured>& clips) {
       faults.push_back(format("%s: %.1f dB under the effects (%.1f dB), not %.0f..%.0f",
                               name.c_str(), under, effects, kThemeUnderMin, kThemeUnderMax));
   }
+  return faults;
+}
+
+std::vector<std::string> judgeCopies(const std::map<std::string, Figures>& originals,
+                                     const std::map<std::string, Figures>& copies) {
+  std::vector<std::string> faults;
+  for (const auto& [name, o] : originals) {
+    const auto found = copies.find(name);
+    if (found == copies.end()) {
+      faults.push_back(name + ": no copy");
+      continue;
+    }
+    const Figures& c = found->second;
+    if (std::abs(c.loudness - o.loudness) > kCopyLoudness ||
+        std::abs(c.band - o.band) > kCopyBand || std::abs(c.seconds - o.seconds) > kCopySeconds)
+      faults.push_back(format(
+          "%s: the copy's loudness %.2f dB, %.1f %% in 300 Hz-4 kHz, %.5f s; "
+          "the original's %.2f dB, %.1f %%, %.5f s",
+          name.c_str(), c.loudness, 100 * c.band, c.seconds, o.loudness, 100 * o.band, o.seconds));
+  }
+  for (const auto& entry : copies)
+    if (!originals.contains(entry.first)) faults.push_back(entry.first + ": a copy of no clip");
   return faults;
 }
 

@@ -59,17 +59,22 @@ Figures measure(const Buffer& clip) {
     peak = std::max(peak, double{std::abs(s)});
     total += double{s} * s;
   }
+  f.peak = 20.0 * std::log10(std::max(peak, 1e-9));
+  f.band = total > 0 ? bandEnergy(clip) / total : 0;
+  measureJoin(clip, kRate, &f);
+  return f;
+}
+
+void measureJoin(const Buffer& clip, int rate, Figures* f) {
+  if (clip.empty()) return;
   // A seamless join moves no more than the samples next to it do; a click jumps far more.
-  const std::size_t near = std::min(samples(0.005), clip.size() / 2);
+  const auto near = std::min(static_cast<std::size_t>(std::lround(0.005 * rate)), clip.size() / 2);
   double step = 0;
   for (std::size_t i = 1; i < near; ++i)
     step = std::max({step, double{std::abs(clip[i] - clip[i - 1])},
                      double{std::abs(clip[clip.size() - i] - clip[clip.size() - i - 1])}});
-  f.peak = 20.0 * std::log10(std::max(peak, 1e-9));
-  f.band = total > 0 ? bandEnergy(clip) / total : 0;
-  f.joinStep = std::abs(clip.front() - clip.back());
-  f.joinLimit = 2.0 * step + 1e-4;
-  return f;
+  f->joinStep = std::abs(clip.front() - clip.back());
+  f->joinLimit = 2.0 * step + 1e-4;
 }
 
 }  // namespace synth

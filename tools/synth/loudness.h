@@ -21,5 +21,7 @@ struct Figures {
 // silence.
 double loudness(const Buffer& clip);
 Figures measure(const Buffer& clip);
+// Only the join's two figures, for a loop at `rate` samples a second.
+void measureJoin(const Buffer& clip, int rate, Figures* f);
 
 }  // namespace synth

@@ -1,11 +1,13 @@
 // synth: renders the game's sound effects and room themes as Ogg Vorbis files.
 //
-//   synth OUTPUT_DIR
+//   synth OUTPUT_DIR [WEB_DIR]
 //
 // Everything is generated here from fixed seeds, so the same binary always writes the same
 // files. Every effect is brought to one loudness and every theme well under it, so that a click
-// or the applause always stands out over the music.
+// or the applause always stands out over the music. WEB_DIR gets what the web build ships: the
+// same effects, and the themes as a small download (see writeWebTheme).
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "effects.h"
 #include "loudness.h"
+#include "resample.h"
 #include "themes.h"
 #include "vorbis_file.h"
 
@@ -35,6 +38,26 @@ void master(Buffer& clip, double target) {
   }
 }
 
+// The music has next to nothing above 5 kHz (some -35 dB of its energy), so a quarter of the
+// rate, 11025 Hz, keeps it; at libvorbis's lowest quality that is a quarter of the desktop's
+// bytes, and of the lowest qualities the lowest rate keeps the waveform best (soundcheck holds
+// the copies to their originals' loudness and band share).
+constexpr int kWebFactor = 4;
+constexpr float kWebQuality = -0.1f;
+// The browser resamples a clip to its own rate as it decodes it, and the first and last few
+// milliseconds it resamples are pulled towards silence: the loop is written with this much of
+// itself before and after it, and players loop between its LOOPSTART and LOOPLENGTH comments.
+constexpr std::size_t kWebMargin = 1024;  // 93 ms at 11025 Hz
+
+bool writeWebTheme(const std::filesystem::path& file, const Buffer& theme) {
+  const Buffer loop = downsample(theme, kWebFactor, true);
+  const std::size_t n = loop.size(), margin = std::min(kWebMargin, n);
+  Buffer padded(loop.end() - static_cast<std::ptrdiff_t>(margin), loop.end());
+  padded.insert(padded.end(), loop.begin(), loop.end());
+  padded.insert(padded.end(), loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(margin));
+  return writeVorbis(file, padded, {kRate / kWebFactor, kWebQuality, margin, n});
+}
+
 struct Effect {
   const char* name;
   Buffer (*render)();
@@ -50,24 +73,36 @@ constexpr Effect kEffects[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: synth OUTPUT_DIR\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: synth OUTPUT_DIR [WEB_DIR]\n";
     return 2;
   }
   const std::filesystem::path dir = argv[1];
+  const std::filesystem::path web = argc == 3 ? argv[2] : "";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+  if (!web.empty()) std::filesystem::create_directories(web, ec);
 
-  auto write = [&](const std::string& name, Buffer clip, double target) {
-    master(clip, target);
-    const std::filesystem::path file = dir / (name + ".ogg");
-    if (writeVorbis(file, clip)) return true;
+  auto fail = [](const std::filesystem::path& file) {
     std::cerr << "synth: cannot write " << file.string() << "\n";
     return false;
   };
+  auto write = [&](const std::string& name, Buffer clip, double target, bool theme) {
+    master(clip, target);
+    const std::filesystem::path file = dir / (name + ".ogg");
+    if (!writeVorbis(file, clip, {})) return fail(file);
+    if (web.empty()) return true;
+    const std::filesystem::path copy = web / file.filename();
+    std::error_code copied;
+    if (theme ? !writeWebTheme(copy, clip)
+              : !std::filesystem::copy_file(
+                    file, copy, std::filesystem::copy_options::overwrite_existing, copied))
+      return fail(copy);
+    return true;
+  };
   for (const Effect& e : kEffects)
-    if (!write(e.name, e.render(), kEffectLoudness)) return 1;
+    if (!write(e.name, e.render(), kEffectLoudness, false)) return 1;
   for (const ThemeClip& t : themes())
-    if (!write(t.name, render(*t.theme), kThemeLoudness)) return 1;
+    if (!write(t.name, render(*t.theme), kThemeLoudness, true)) return 1;
   return 0;
 }

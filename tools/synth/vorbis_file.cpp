@@ -9,8 +9,6 @@
 namespace synth {
 namespace {
 
-constexpr float kQuality = 0.3f;
-
 int serialOf(const std::string& name) {
   unsigned hash = 2166136261u;  // FNV-1a
   for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -24,13 +22,17 @@ void writePage(std::ofstream& out, const ogg_page& page) {
 
 }  // namespace
 
-bool writeVorbis(const std::filesystem::path& path, const Buffer& clip) {
+bool writeVorbis(const std::filesystem::path& path, const Buffer& clip, const Encoding& encoding) {
   std::ofstream out(path, std::ios::binary);
   vorbis_info info;
   vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, 1, kRate, kQuality) != 0) return false;
+  if (vorbis_encode_init_vbr(&info, 1, encoding.rate, encoding.quality) != 0) return false;
   vorbis_comment comment;
   vorbis_comment_init(&comment);
+  if (encoding.loopLength > 0) {
+    vorbis_comment_add_tag(&comment, "LOOPSTART", std::to_string(encoding.loopStart).c_str());
+    vorbis_comment_add_tag(&comment, "LOOPLENGTH", std::to_string(encoding.loopLength).c_str());
+  }
   vorbis_dsp_state dsp;
   vorbis_analysis_init(&dsp, &info);
   vorbis_block block;

@@ -117,7 +117,7 @@ HOST="$OUT/host"
 mkdir -p "$HOST"
 cmake -S . -B "$HOST/desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLITTLEHOUSE_TESTS=OFF >/dev/null
 cmake --build "$HOST/desktop" -j"$JOBS" --target sounds pictures emoji_png >/dev/null
-SOUNDS="$HOST/desktop/assets/sounds"
+SOUNDS="$HOST/desktop/assets/web-sounds"  # the music made for a small download
 EMOJI_TOOL="$HOST/desktop/emoji_png"
 EMOJI_RAW="$HOST/emoji"
 rm -rf "$EMOJI_RAW"

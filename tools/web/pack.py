@@ -56,13 +56,15 @@ def first_words(scenes):
 
 
 def ogg_seconds(path):
-    """Length of an Ogg Vorbis file: the last page's granule position over the sample rate."""
+    """Length of an Ogg Vorbis file: its loop's (the LOOPLENGTH comment's, in samples) if it has
+    one, else the last page's granule position, over the sample rate."""
     with open(path, 'rb') as f:
         data = f.read()
     ident = data.index(b'\x01vorbis')
     rate = struct.unpack_from('<I', data, ident + 12)[0]
+    loop = re.search(rb'LOOPLENGTH=([0-9]+)', data[:4096])
     granule = struct.unpack_from('<q', data, data.rindex(b'OggS') + 6)[0]
-    return granule / rate
+    return (int(loop.group(1)) if loop else granule) / rate
 
 
 def stage(root, mapping):

@@ -217,6 +217,22 @@ async function run(browser, url) {
   await waitFor('the kitchen\'s music sounds, mixed by the browser', () => page.evaluate(() =>
     !!Module.lhAudio && !(Module.SDL2 && Module.SDL2.audio) && Object.values(Module.lhAudio.voices)
       .some((v) => v.node && v.node.loop && v.node.buffer.duration > 10)), 30000);
+  // It loops between the points its file names, inside what the context decoded (whose first and
+  // last milliseconds its resampling spoils): after the loop's last sample comes its first, no
+  // further from it than the music's own samples are from each other.
+  const join = await page.evaluate(() => {
+    const node = Object.values(Module.lhAudio.voices).find((v) => v.node && v.node.loop).node;
+    const b = node.buffer, d = b.getChannelData(0), rate = b.sampleRate;
+    const s = Math.round(node.loopStart * rate), e = Math.round(node.loopEnd * rate);
+    let step = 0;
+    for (let i = 1; i < Math.round(rate * 0.005); i++)
+      step = Math.max(step, Math.abs(d[s + i] - d[s + i - 1]), Math.abs(d[e - i] - d[e - i - 1]));
+    return { start: node.loopStart, end: node.loopEnd, seconds: b.duration, rate,
+      jump: Math.abs(d[s] - d[e - 1]), limit: 2 * step + 1e-4 };
+  });
+  check(join.start > 0 && join.end < join.seconds && join.end - join.start > 10 &&
+    join.jump <= join.limit, 'the music loops between its file\'s loop points without a click',
+  JSON.stringify(join));
   await page.waitForTimeout(500);
   const kitchen = await screenshot('kitchen.png');
   await tap(PATHS.cakeEntry);

@@ -30,10 +30,39 @@ EM_JS(int, lh_audio_open, (), {
   }
   var a = { ctx: ctx, master: ctx.createGain(), clips: {}, voices: {}, recentLong: [] };
   a.master.connect(ctx.destination);
+  // A music file holds its loop with some of itself before and after it (the context resamples a
+  // clip to its own rate as it decodes, which spoils the first and last few milliseconds): the
+  // loop's start and end in seconds, from the Vorbis comments LOOPSTART and LOOPLENGTH (samples).
+  a.loopOf = function (bytes) {
+    var at = 0, n = Math.min(bytes.length, 8192), tags = {};
+    var u32 = function (i) {
+      return (bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16) + bytes[i + 3] * 16777216;
+    };
+    var text = function (from, size) {
+      return String.fromCharCode.apply(null, bytes.subarray(from, from + size));
+    };
+    var find = function (type) {  // the header packet of the type, past its "vorbis"
+      for (var i = 0; i + 11 < n; i++)
+        if (bytes[i] === type && text(i + 1, 6) === "vorbis") return i + 7;
+      return -1;
+    };
+    var ident = find(1), comments = find(3);
+    if (ident < 0 || comments < 0) return null;
+    var rate = u32(ident + 5);
+    at = comments + 4 + u32(comments);  // past the vendor
+    for (var count = u32(at), k = 0; k < count && at + 8 <= n; k++) {
+      var size = u32(at + 4), comment = text(at + 8, size), eq = comment.indexOf("=");
+      if (eq > 0) tags[comment.slice(0, eq).toUpperCase()] = comment.slice(eq + 1);
+      at += 4 + size;
+    }
+    var start = parseInt(tags.LOOPSTART, 10), length = parseInt(tags.LOOPLENGTH, 10);
+    if (!(rate > 0) || !(start >= 0) || !(length > 0)) return null;
+    return { start: start / rate, end: (start + length) / rate };
+  };
   // The decoded clip, now or once the context has decoded it (on its own thread).
   a.decode = function (file, then) {
     var clip = a.clips[file];
-    if (clip && clip.buffer) return then(clip.buffer);
+    if (clip && clip.buffer) return then(clip);
     if (clip && clip.failed) return;
     if (!clip) {
       var bytes;
@@ -42,10 +71,10 @@ EM_JS(int, lh_audio_open, (), {
       } catch (e) {
         return;
       }
-      clip = a.clips[file] = { buffer: null, then: [] };
+      clip = a.clips[file] = { buffer: null, loop: a.loopOf(bytes), then: [] };
       ctx.decodeAudioData(bytes.buffer, function (buffer) {
         clip.buffer = buffer;
-        clip.then.splice(0).forEach(function (f) { f(buffer); });
+        clip.then.splice(0).forEach(function (f) { f(clip); });
       }, function (e) {
         clip.failed = true;
         clip.then = [];
@@ -84,9 +113,9 @@ EM_JS(void, lh_audio_play, (double source, const char* path, int loop, float vol
   voice.gain.gain.value = volume;
   voice.gain.connect(a.master);
   a.voices[source] = voice;
-  a.decode(file, function (buffer) {
+  a.decode(file, function (clip) {
     if (a.voices[source] !== voice) return voice.gain.disconnect();  // stopped meanwhile
-    var node = voice.node = a.ctx.createBufferSource();
+    var node = voice.node = a.ctx.createBufferSource(), span = clip.loop, buffer = clip.buffer;
     node.buffer = buffer;
     node.loop = !!loop;
     node.connect(voice.gain);
@@ -94,7 +123,14 @@ EM_JS(void, lh_audio_play, (double source, const char* path, int loop, float vol
       if (a.voices[source] === voice) delete a.voices[source];
       voice.gain.disconnect();
     };
-    node.start();
+    if (span) {
+      node.loopStart = span.start;
+      node.loopEnd = span.end;
+      if (loop) node.start(0, span.start);
+      else node.start(0, span.start, span.end - span.start);
+    } else {
+      node.start();
+    }
     if (voice.stopAt !== null) node.stop(Math.max(a.ctx.currentTime, voice.stopAt));
     a.keep(file, buffer);
   });
