@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -379,60 +381,86 @@ TEST_F(RendererPictures, ANewSceneFreesTheTexturesNeitherItNorTheSceneBeforeDraw
 }
 
 // With a decode budget, a new scene's first frame gives the frame back until its pictures are
-// decoded, and then draws them all. A budget this small takes one decoded picture a frame. The
-// pictures decode on other threads: the loop waits for them (a hang ends at the timeout).
+// decoded, and then draws them all. Each picture file is a pipe that holds its decoder until the
+// test writes the picture into it, so the frames before cannot have them.
 TEST_F(RendererPictures, WithADecodeBudgetANewSceneIsDecodedOverSeveralFrames) {
   std::vector<const Sprite*> sprites;
+  std::vector<std::string> bytes;
   for (int i = 0; i < 4; ++i) {
-    sprites.push_back(AddSvg("s" + std::to_string(i), 300, 300, kBlue));
-    AddPictures("s" + std::to_string(i), 300, 300, kRed);
+    const std::string name = "s" + std::to_string(i);
+    sprites.push_back(AddSvg(name, 300, 300, kBlue));
+    AddPictures(name, 300, 300, kRed);
+    const fs::path png = dir_ / "pictures" / (name + ".png");
+    std::ifstream in(png, std::ios::binary);
+    bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove(png);
+    ASSERT_EQ(mkfifo(png.c_str(), 0600), 0);
   }
   scenes_.Add("four", [&](engine::Engine& e, engine::SceneObject& root) {
     for (int i = 0; i < 4; ++i) Show(e, root, sprites[i], 240 + 480 * float(i), 540, 300, 300);
   });
   Open("four");
   engine::SceneRenderer r(sdl_, dir_ / "pictures");
-  r.SetDecodeBudget(1e-9);
+  r.SetDecodeBudget(0.001);
   const engine::Letterbox box = engine::Letterbox::Fit(
       engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
-  int held = 0;
+  for (int frame = 0; frame < 3; ++frame) {
+    r.Collect(*engine_, box);
+    EXPECT_FALSE(r.Draw(box));
+  }
+  // Written in the order asked for, which is the order the decoders open them in.
+  std::thread writer([&] {
+    for (int i = 0; i < 4; ++i)
+      std::ofstream(dir_ / "pictures" / ("s" + std::to_string(i) + ".png"), std::ios::binary)
+          << bytes[size_t(i)];
+  });
   bool drawn = false;
-  while (!drawn) {
+  while (!drawn) {  // the decoders run on: a hang ends at the timeout
     r.Collect(*engine_, box);
     drawn = r.Draw(box);
-    held += !drawn;
   }
-  EXPECT_GE(held, 3);
+  writer.join();
   SDL_RenderFlush(sdl_);
   for (int i = 0; i < 4; ++i) ExpectColour(Pixel(240 + 480 * i, 540), kRed);
 }
 
-// A hidden image marked `preload` is decoded before it shows, one a call; showing it then
-// decodes nothing.
+// A hidden image marked `preload` is decoded before it shows, from its SVG one a call, from the
+// build's pictures on the decoding threads (asked for, then taken on a later call: the loop
+// waits for them, a hang ending at the timeout); showing it then decodes nothing.
 TEST_F(RendererPictures, AHiddenPreloadedPictureIsDecodedBeforeItShows) {
-  const Sprite* seen = AddSvg("seen", 300, 300, kBlue);
-  const Sprite* clap = AddSvg("clap", 300, 300, kGreen);
-  const Sprite* other = AddSvg("other", 300, 300, kRed);
-  scenes_.Add("hidden", [&](engine::Engine& e, engine::SceneObject& root) {
-    Show(e, root, seen, 300, 540, 300, 300);
-    Show(e, root, clap, 960, 540, 300, 300).image->preload = true;
-    Show(e, root, other, 1500, 540, 300, 300);
-    root.children()[1]->SetActive(false);
-    root.children()[2]->SetActive(false);
-  });
-  Open("hidden");
-  engine::SceneRenderer r(sdl_, {});
-  Draw(r);
-  const engine::Letterbox box = engine::Letterbox::Fit(
-      engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
-  EXPECT_EQ(r.spriteTextureCount(), 1u);
-  EXPECT_TRUE(r.Preload(*engine_, box));
-  EXPECT_FALSE(r.Preload(*engine_, box));
-  EXPECT_EQ(r.spriteTextureCount(), 2u);
-  engine_->root().children()[1]->SetActive(true);
-  Draw(r);
-  EXPECT_EQ(r.spriteTextureCount(), 2u);
-  ExpectColour(Pixel(960, 540), kGreen);
+  for (const bool pictures : {false, true}) {
+    SCOPED_TRACE(pictures ? "from pictures" : "from the SVG");
+    const std::string tag = pictures ? "_p" : "";
+    const Sprite* seen = AddSvg("seen" + tag, 300, 300, kBlue);
+    const Sprite* clap = AddSvg("clap" + tag, 300, 300, kGreen);
+    const Sprite* other = AddSvg("other" + tag, 300, 300, kRed);
+    if (pictures)
+      for (const char* name : {"seen", "clap", "other"}) AddPictures(name + tag, 300, 300, kRed);
+    scenes_.Add("hidden" + tag, [&](engine::Engine& e, engine::SceneObject& root) {
+      Show(e, root, seen, 300, 540, 300, 300);
+      Show(e, root, clap, 960, 540, 300, 300).image->preload = true;
+      Show(e, root, other, 1500, 540, 300, 300);
+      root.children()[1]->SetActive(false);
+      root.children()[2]->SetActive(false);
+    });
+    Open("hidden" + tag);
+    engine::SceneRenderer r(sdl_, pictures ? dir_ / "pictures" : fs::path());
+    Draw(r);
+    const engine::Letterbox box = engine::Letterbox::Fit(
+        engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
+    EXPECT_EQ(r.spriteTextureCount(), 1u);
+    EXPECT_TRUE(r.Preload(*engine_, box));
+    if (pictures)
+      while (r.Preload(*engine_, box)) {
+      }
+    else
+      EXPECT_FALSE(r.Preload(*engine_, box));
+    EXPECT_EQ(r.spriteTextureCount(), 2u);
+    engine_->root().children()[1]->SetActive(true);
+    Draw(r);
+    EXPECT_EQ(r.spriteTextureCount(), 2u);
+    ExpectColour(Pixel(960, 540), pictures ? kRed : kGreen);
+  }
 }
 
 #ifdef LITTLEHOUSE_PICTURES_DIR

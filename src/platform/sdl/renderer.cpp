@@ -117,23 +117,27 @@ bool SceneRenderer::Draw(const Letterbox& box) {
   if (decodeBudget_ > 0 || kWaitsAside) {
     // A new scene's pictures, and big ones a scene shows anew, are decoded over as many frames
     // as they take, the screen keeping what it shows meanwhile (a loading picture), so that no
-    // single frame stalls. Without a budget they are all asked for first and waited for as they
-    // are drawn, so that they decode side by side.
+    // single frame stalls. All are asked for before any is waited for, so that they decode side
+    // by side; without a budget they are waited for as they are drawn.
     const Uint64 until = decodeBudget_ > 0
                              ? SDL_GetPerformanceCounter() +
                                    Uint64(decodeBudget_ * double(SDL_GetPerformanceFrequency()))
                              : kAskOnly;
     bool waiting = false;
-    for (const Item& item : items_) {
-      if (!item.sprite || (!sceneChanged_ && item.rect.w * item.rect.h < bigArea_) ||
-          SpriteTexture(*item.sprite, item.rect, kLookOnly))
-        continue;
-      // A picture changing size keeps drawing from the texture it has.
-      if (const auto it = sprites_.find(item.sprite);
-          it != sprites_.end() &&
-          (it->second.failed || (!sceneChanged_ && !it->second.sizes.empty())))
-        continue;
-      waiting = !SpriteTexture(*item.sprite, item.rect, until) || waiting;
+    for (const Uint64 pass : {kAskOnly, until}) {
+      waiting = false;
+      for (const Item& item : items_) {
+        if (!item.sprite || (!sceneChanged_ && item.rect.w * item.rect.h < bigArea_) ||
+            SpriteTexture(*item.sprite, item.rect, kLookOnly))
+          continue;
+        // A picture changing size keeps drawing from the texture it has.
+        if (const auto it = sprites_.find(item.sprite);
+            it != sprites_.end() &&
+            (it->second.failed || (!sceneChanged_ && !it->second.sizes.empty())))
+          continue;
+        waiting = !SpriteTexture(*item.sprite, item.rect, pass) || waiting;
+      }
+      if (!waiting || pass == until) break;
     }
     if (waiting && decodeBudget_ > 0) return false;
   }
@@ -231,13 +235,16 @@ bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
   if (!preloadsLeft_ || sceneChanged_) return false;
   preloads_.clear();
   VisitPreloads(engine.root(), false, box);
+  // Asked for all at once and taken once decoded, one a call: a wait here would hold the frames
+  // of whatever moves meanwhile.
+  bool left = false;
   for (const Item& item : preloads_)
     if (!SpriteTexture(*item.sprite, item.rect, kLookOnly)) {
-      SpriteTexture(*item.sprite, item.rect);
-      return true;
+      if (SpriteTexture(*item.sprite, item.rect, kAskOnly)) return true;
+      left = true;
     }
-  preloadsLeft_ = false;
-  return false;
+  preloadsLeft_ = left;
+  return left;
 }
 
 void SceneRenderer::VisitPreloads(const SceneObject& o, bool hidden, const Letterbox& box) {

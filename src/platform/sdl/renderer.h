@@ -39,8 +39,9 @@ class SceneRenderer {
   // Seconds a new scene's first frame may spend decoding before it gives the frame back; 0 (the
   // default) decodes everything at once.
   void SetDecodeBudget(double seconds) { decodeBudget_ = seconds; }
-  // Decodes one picture that an image marked `preload` in a hidden part of the scene will need
-  // when shown; false when none is left in this scene. For frames with time to spare.
+  // Asks for the pictures that images marked `preload` in a hidden part of the scene will need
+  // when shown, and takes those decoded since; false when none is left in this scene. For
+  // frames with time to spare.
   bool Preload(const Engine& engine, const Letterbox& box);
 
   // Sprite textures held now, every size of every sprite.

@@ -49,7 +49,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   bool exact = false;
   if (sized) {
     const bool steady = drawn.w == t.lastW && drawn.h == t.lastH;
-    if (load) t.lastW = drawn.w, t.lastH = drawn.h;
+    if (load && until != kAskOnly) t.lastW = drawn.w, t.lastH = drawn.h;
     exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || t.sizes.empty());
     if (exact) {
       // The software renderer draws whole pixels of the truncated size, and copies a texture of
@@ -103,8 +103,9 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
         it = pending_.insert(pending_.end(), {pictureFiles_.Start(sprite, w, h), frame_});
       }
       it->asked = frame_;
-      // Each frame takes one picture, more while it has time.
-      if (kPendingLoads > 1 && took_ == frame_ && SDL_GetPerformanceCounter() > until)
+      // Each frame takes one picture, more while it has time; one only asked for is taken
+      // whenever it is done.
+      if (until != kAskOnly && took_ == frame_ && SDL_GetPerformanceCounter() > until)
         return nullptr;
       if (!it->load->Step(until)) return nullptr;
       took_ = frame_;

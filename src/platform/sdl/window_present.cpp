@@ -79,6 +79,9 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
     if (*firstFrameFile_) ReportFirstFrame(firstFrameFile_);
     firstFrameFile_ = nullptr;
   }
+  // What the launch scene prepares (the hub's background) decodes while the other scene files
+  // are read.
+  if (!shownOnce_) scene_->Preload(engine_, box_);
   shownOnce_ = true;
   // The first frame shows as soon as it can; later scenes have something on screen to hold.
   scene_->SetDecodeBudget(kDecodeBudget);
