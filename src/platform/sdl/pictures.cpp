@@ -16,6 +16,13 @@ namespace fs = std::filesystem;
 bool PictureFiles::HasPictures(const Sprite& s) const {
   if (dir_.empty()) return false;
   std::error_code ec;
+#ifdef __EMSCRIPTEN__
+  // A packed file's time is when the page unpacked it (a picture often some milliseconds before
+  // its SVG), and the build made every packed picture from the packed SVG.
+  for (const PictureScale& scale : kPictureScales)
+    if (!fs::exists(dir_ / (s.name + scale.suffix + ".png"), ec)) return false;
+  return fs::exists(s.file, ec);
+#else
   const fs::file_time_type drawn = fs::last_write_time(s.file, ec);
   if (ec) return false;
   for (const PictureScale& scale : kPictureScales) {
@@ -24,6 +31,7 @@ bool PictureFiles::HasPictures(const Sprite& s) const {
     if (ec || made < drawn) return false;
   }
   return true;
+#endif
 }
 
 PictureFiles::Pick PictureFiles::PictureFor(const Sprite& sprite, int w, int h) const {
