@@ -24,7 +24,7 @@ EM_JS(int, lh_audio_open, (), {
     return 0;
   var ctx;
   try {
-    ctx = new Context({ latencyHint: "interactive" });
+    ctx = Module.audioContextAhead || new Context({ latencyHint: "interactive" });
   } catch (e) {
     return 0;
   }
