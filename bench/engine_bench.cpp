@@ -309,7 +309,7 @@ void FirstFrame(benchmark::State& state, const std::string& scene, bool svg) {
 // The window's drawing of a busy moment at a window size, textures warm, with SDL's software
 // renderer into a canvas of that size (what the window does without a GPU, less the copy to the
 // screen): one engine frame and one drawn frame per iteration.
-void Drawn(benchmark::State& state, const Moment& m, int w, int h) {
+void Drawn(benchmark::State& state, const Moment& m, int w, int h, bool changesOnly) {
   if (!SdlStarted()) state.SkipWithError("SDL_ttf does not start");
   // The pixel format an X11 window of 24 bits gives the software renderer.
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
@@ -319,6 +319,7 @@ void Drawn(benchmark::State& state, const Moment& m, int w, int h) {
   const engine::Letterbox box =
       engine::Letterbox::Fit(s.engine->sceneWidth(), s.engine->sceneHeight(), float(w), float(h));
   engine::SceneRenderer draw(renderer, Game().picturesDir);
+  draw.DrawChangesOnly(changesOnly);
   // Two frames decode what shows; the measured ones then only draw.
   for (int i = 0; i < 2; ++i) {
     s.Frames(1);
@@ -373,15 +374,17 @@ const bool registered = [] {
         [scene](benchmark::State& st) { LoadSceneWithPicturesSerial(st, scene); })
         ->Unit(benchmark::kMillisecond);
   }
-  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{3840, 2160}})
-    for (const Moment& m : Moments()) {
-      auto* b = benchmark::RegisterBenchmark(
-          ("Drawn/" + std::string(m.name) + "/" + std::to_string(w) + "x" + std::to_string(h))
-              .c_str(),
-          [&m, w, h](benchmark::State& st) { Drawn(st, m, w, h); });
-      b->Unit(benchmark::kMillisecond);
-      if (m.iterations) b->Iterations(m.iterations);
-    }
+  for (const bool changesOnly : {false, true})
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{3840, 2160}})
+      for (const Moment& m : Moments()) {
+        auto* b = benchmark::RegisterBenchmark(
+            ((changesOnly ? "DrawnChanges/" : "Drawn/") + std::string(m.name) + "/" +
+             std::to_string(w) + "x" + std::to_string(h))
+                .c_str(),
+            [&m, w, h, changesOnly](benchmark::State& st) { Drawn(st, m, w, h, changesOnly); });
+        b->Unit(benchmark::kMillisecond);
+        if (m.iterations) b->Iterations(m.iterations);
+      }
   for (const bool svg : {false, true})
     for (const std::string& scene : Game().scenes->sceneNames())
       benchmark::RegisterBenchmark(

@@ -47,6 +47,8 @@ xvfb() {
   local n
   for n in $(seq 150 199); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    # Claimed here first: two runs side by side must not start on the same free display.
+    mkdir "$WORK/display$n" 2>/dev/null || continue
     Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp >"$WORK/xvfb$n.log" 2>&1 &
     local pid=$!
     for _ in $(seq 50); do

@@ -4,6 +4,8 @@
 #include <bit>
 #include <string_view>
 
+#include "platform/sdl/changed_area.h"
+
 namespace engine {
 namespace {
 
@@ -141,30 +143,47 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     }
     if (waiting && decodeBudget_ > 0) return false;
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
   const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
                       static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
-  // Every pixel is painted once less where nothing would show it: no bars when the scene fills
-  // the window, no ground under an opaque background (at 3840x2160 each pass is some 3 ms).
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const bool bars = clip.x > 0 || clip.y > 0 || clip.x + clip.w < outW || clip.y + clip.h < outH;
-  if (bars) {
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(renderer_);
-  }
-  if (items_.empty() || !Covers(items_.front(), clip)) {
-    SDL_SetRenderDrawColor(renderer_, kSceneGround.r, kSceneGround.g, kSceneGround.b, 255);
-    SDL_RenderFillRect(renderer_, &clip);
-  }
-  // Whatever is dragged past the scene's edge stays off the bars.
-  SDL_RenderSetClipRect(renderer_, &clip);
-
+  // Every texture first, in drawing order (decoding what is missing), so that what changed is
+  // known before anything is painted.
+  drawn_.clear();
   for (const Item& item : items_) {
-    if (item.sprite)
-      if (SDL_Texture* tex = SpriteTexture(*item.sprite, item.rect)) DrawSprite(item, tex);
-    if (item.object->text && !item.object->text->text.empty()) DrawText(item, box);
+    drawn_.push_back(Resolve(item, box, clip));
+    if (drawn_.size() > 1 && drawn_.end()[-2].object == item.object)
+      drawn_.back().nth = drawn_.end()[-2].nth + 1;
   }
+  drewAll_ = !FindChanges(box, clip);
+  redrawAll_ = false;
+  lastBox_ = box;
+  const bool ground = items_.empty() || !Covers(items_.front(), clip);
+  if (drewAll_) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Every pixel is painted once less where nothing would show it: no bars when the scene fills
+    // the window, no ground under an opaque background (at 3840x2160 each pass is some 3 ms).
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (clip.x > 0 || clip.y > 0 || clip.x + clip.w < outW || clip.y + clip.h < outH) {
+      SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+      SDL_RenderClear(renderer_);
+    }
+    changed_.assign(1, clip);
+  }
+  // Each area is painted from the ground up, clipped to it (the whole scene: whatever is dragged
+  // past its edge stays off the bars).
+  for (const SDL_Rect& r : changed_) {
+    if (ground) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawColor(renderer_, kSceneGround.r, kSceneGround.g, kSceneGround.b, 255);
+      SDL_RenderFillRect(renderer_, &r);
+    }
+    SDL_RenderSetClipRect(renderer_, &r);
+    drawClip_ = r;
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (SDL_HasIntersection(&drawn_[i].bounds, &r)) DrawItem(items_[i], drawn_[i].look);
+  }
+  if (drewAll_) changed_.clear();
+  lastDrawn_.swap(drawn_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (sceneChanged_) {
     // A new scene: what neither it nor the scene before showed goes now, not after many drawn
@@ -197,24 +216,66 @@ bool SceneRenderer::Covers(const Item& item, const SDL_Rect& clip) {
          !SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_INDEXED(format);
 }
 
-void SceneRenderer::DrawSprite(const Item& item, SDL_Texture* tex) {
+SceneRenderer::Drawn SceneRenderer::Resolve(const Item& item, const Letterbox& box,
+                                            const SDL_Rect& scene) {
+  Drawn d{item.object, 0, {}, {}, false};
+  Look& l = d.look;
+  l.sprite = item.sprite;
+  l.angle = item.angle;
+  l.tint = item.tint;
+  l.turning = item.turning;
+  SDL_Rect painted{};
+  if (item.sprite && (l.texture = SpriteTexture(*item.sprite, item.rect))) {
+    l.dst = {item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+    const SpriteTextures& t = sprites_.find(item.sprite)->second;
+    int w = 0, h = 0;
+    SDL_QueryTexture(l.texture, nullptr, nullptr, &w, &h);
+    if (!item.sprite->emoji.empty()) {
+      // A glyph keeps its own shape, fitted and centred in the rect.
+      const float s = std::min(l.dst.w / float(std::max(w, 1)), l.dst.h / float(std::max(h, 1)));
+      l.dst = {l.dst.x + (l.dst.w - w * s) / 2, l.dst.y + (l.dst.h - h * s) / 2, w * s, h * s};
+    }
+    painted = PaintedBounds(l.dst, l.angle);
+    d.scaled =
+        !(t.flat && l.angle == 0) && !Turned(l.angle) && (int(l.dst.w) != w || int(l.dst.h) != h);
+  }
+  if (const TextTexture* t = TextFor(item, box)) {
+    const Rect& r = item.rect;
+    l.text = t->texture;
+    l.textKey = std::hash<std::string_view>{}(t->text) ^ (uint64_t(t->pixelSize) << 40) ^
+                (uint64_t(t->wrap) << 20);
+    l.textDst = {r.x + (r.w - float(t->w)) / 2, r.y + (r.h - float(t->h)) / 2, float(t->w),
+                 float(t->h)};
+    l.textColour = item.object->text->color;
+    const SDL_Rect words = PaintedBounds(l.textDst, l.angle);
+    SDL_UnionRect(&painted, &words, &painted);
+  }
+  SDL_IntersectRect(&painted, &scene, &d.bounds);
+  return d;
+}
+
+void SceneRenderer::DrawItem(const Item& item, const Look& look) {
+  if (look.texture) DrawSprite(item, look);
+  if (look.text) {
+    // Rendered white once and coloured here, so a colour change costs no new texture.
+    SDL_SetTextureColorMod(look.text, look.textColour.r, look.textColour.g, look.textColour.b);
+    SDL_SetTextureAlphaMod(look.text, look.textColour.a);
+    SDL_RenderCopyExF(renderer_, look.text, nullptr, &look.textDst, look.angle, nullptr,
+                      SDL_FLIP_NONE);
+  }
+}
+
+void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
   const SpriteTextures& t = sprites_.find(item.sprite)->second;
-  SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+  SDL_Texture* tex = look.texture;
   if (t.flat && item.angle == 0) {
     const Color c = item.tint;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Uint8(t.flatColour.r * c.r / 255),
                            Uint8(t.flatColour.g * c.g / 255), Uint8(t.flatColour.b * c.b / 255),
                            Uint8(t.flatColour.a * c.a / 255));
-    SDL_RenderFillRectF(renderer_, &dst);
+    SDL_RenderFillRectF(renderer_, &look.dst);
     return;
-  }
-  if (!item.sprite->emoji.empty()) {
-    // A glyph keeps its own shape, fitted and centred in the rect.
-    int w = 0, h = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-    const float s = std::min(dst.w / float(std::max(w, 1)), dst.h / float(std::max(h, 1)));
-    dst = {dst.x + (dst.w - w * s) / 2, dst.y + (dst.h - h * s) / 2, w * s, h * s};
   }
   SDL_SetTextureColorMod(tex, item.tint.r, item.tint.g, item.tint.b);
   SDL_SetTextureAlphaMod(tex, item.tint.a);
@@ -225,10 +286,37 @@ void SceneRenderer::DrawSprite(const Item& item, SDL_Texture* tex) {
   // The software renderer turns a picture pixel by pixel on every frame it is turned; without the
   // filter that costs a third (a clap's hands at 3840x2160: 70 -> 28 ms a frame), and a picture
   // turning as it moves hardly shows its jagged edge. One standing tilted keeps the filter.
+  if (DrawInkedParts(look)) return;
   const bool turnedInSoftware = software_ && item.turning;
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &look.dst, item.angle, nullptr, SDL_FLIP_NONE);
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+}
+
+const std::vector<SDL_Rect>* SceneRenderer::InkedPartsOf(const Look& look) const {
+  if (!look.texture || Turned(look.angle)) return nullptr;
+  const auto t = sprites_.find(look.sprite);
+  if (t == sprites_.end()) return nullptr;
+  const auto it = std::find_if(t->second.sizes.begin(), t->second.sizes.end(),
+                               [&](const SizedTexture& s) { return s.texture == look.texture; });
+  // Only a straight copy at the texture's own size leaves the same pixels drawn in parts.
+  int w = 0, h = 0;
+  if (it == t->second.sizes.end() || it->inked.empty() ||
+      SDL_QueryTexture(look.texture, nullptr, nullptr, &w, &h) != 0 || int(look.dst.w) != w ||
+      int(look.dst.h) != h)
+    return nullptr;
+  return &it->inked;
+}
+
+bool SceneRenderer::DrawInkedParts(const Look& look) {
+  const std::vector<SDL_Rect>* inked = InkedPartsOf(look);
+  if (!inked) return false;
+  const int x = int(look.dst.x), y = int(look.dst.y);
+  for (const SDL_Rect& part : *inked) {
+    const SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
+    if (SDL_HasIntersection(&to, &drawClip_)) SDL_RenderCopy(renderer_, look.texture, &part, &to);
+  }
+  return true;
 }
 
 bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {

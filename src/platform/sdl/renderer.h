@@ -47,6 +47,16 @@ class SceneRenderer {
   // Sprite textures held now, every size of every sprite.
   size_t spriteTextureCount() const;
 
+  // For a renderer whose output keeps its pixels between frames (the software renderer on a
+  // window's surface): each frame repaints only where it differs from the one before, with the
+  // same pixels a whole frame would have. Off (the default): every frame paints everything.
+  void DrawChangesOnly(bool on) { changesOnly_ = on; }
+  // The next frame paints everything (the window was resized, exposed or came back).
+  void RedrawAll() { redrawAll_ = true; }
+  // Where the last drawn frame painted: everything, or only `changed()` (maybe nowhere).
+  bool drewAll() const { return drewAll_; }
+  const std::vector<SDL_Rect>& changed() const { return changed_; }
+
  private:
   static constexpr size_t kPendingLoads = 32;  // a new screen's pictures, decoding side by side
   struct Item {
@@ -57,10 +67,34 @@ class SceneRenderer {
     Color tint;
     bool turning;  // its angle is motion's, not the scene's
   };
+  // What decides the pixels an item paints, as it was drawn.
+  struct Look {
+    const Sprite* sprite;
+    SDL_Texture* texture;  // null: no picture drawn
+    SDL_FRect dst;
+    float angle;
+    Color tint;
+    bool turning;
+    SDL_Texture* text;  // null: no text drawn
+    uint64_t textKey;   // its words, size and wrap (a texture made anew may reuse an address)
+    SDL_FRect textDst;
+    Color textColour;
+    bool operator==(const Look& o) const;  // what it paints is the same
+  };
+  struct Drawn {
+    const SceneObject* object;
+    uint32_t nth;  // among the items of the same object: with it, the item's key across frames
+    Look look;
+    SDL_Rect bounds;  // every pixel it may paint, within the scene's area
+    // Copied at another size than its texture's: a clip's edge across it would shift its pixels,
+    // so a changed area touching it grows to hold it.
+    bool scaled;
+  };
   struct SizedTexture {
     int w, h;
     SDL_Texture* texture;
     uint64_t lastUsed;
+    std::vector<SDL_Rect> inked;  // a big, mostly clear picture's inked parts; empty: whole
   };
   struct SpriteTextures {
     std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, a few sizes for SVGs
@@ -90,10 +124,26 @@ class SceneRenderer {
   // Whether the item paints every pixel of `clip` opaquely (a background), so nothing under it
   // needs drawing.
   bool Covers(const Item& item, const SDL_Rect& clip);
-  void DrawSprite(const Item& item, SDL_Texture* tex);
+  // The textures an item draws with (decoding what is missing) and where they go.
+  Drawn Resolve(const Item& item, const Letterbox& box, const SDL_Rect& scene);
+  void DrawItem(const Item& item, const Look& look);
+  void DrawSprite(const Item& item, const Look& look);
+  // The inked parts of a big, mostly clear picture when it is copied in parts; else null.
+  const std::vector<SDL_Rect>* InkedPartsOf(const Look& look) const;
+  // Copies only the inked parts of a big, mostly clear picture; false when it must go whole.
+  bool DrawInkedParts(const Look& look);
+  // renderer_changes.cpp: the few rectangles where this frame differs from the last into
+  // changed_; false when the whole frame should be painted.
+  bool FindChanges(const Letterbox& box, const SDL_Rect& scene);
+  void AddChange(const SDL_Rect& r);
+  // Where an item that appeared, went or changed paints.
+  void AddChanges(const Drawn& d, const SDL_Rect& scene);
+  // Merges nearby rectangles, and any that touches a scaled item grows to hold it.
+  void SettleChanges();
   // A burst's specks, drawn where the emitter lies in drawing order (renderer_motion.cpp).
   void AddSpecks(const SceneObject& emitter, const Letterbox& box);
-  void DrawText(const Item& item, const Letterbox& box);
+  // The item's text rendered at the size shown; null when it has none or it cannot be rendered.
+  const TextTexture* TextFor(const Item& item, const Letterbox& box);
   TTF_Font* FontOfSize(int pixelSize);
   SDL_Texture* ToTexture(SDL_Surface* surface);
   // Frees what was last drawn before frame `before`; glyphs too if `glyphs`.
@@ -112,6 +162,17 @@ class SceneRenderer {
   uint64_t frame_ = 0;
   uint64_t sceneStart_ = 0, previousSceneStart_ = 0;  // first frames of this scene and the last
   std::vector<Item> items_;
+  std::vector<Drawn> drawn_, lastDrawn_;  // this frame's items as drawn, and the last frame's
+  struct Key {
+    const SceneObject* object;
+    uint32_t nth, index;
+  };
+  std::vector<Key> lastKeys_;  // the last frame's, sorted
+  std::vector<char> matched_;
+  std::vector<SDL_Rect> changed_;
+  SDL_Rect drawClip_{};  // where this pass paints
+  Letterbox lastBox_;
+  bool changesOnly_ = false, redrawAll_ = true, drewAll_ = true;
   std::vector<Item> preloads_;
   // Pictures being decoded, on the pool's threads or the browser's, many at once.
   struct Pending {

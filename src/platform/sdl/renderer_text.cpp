@@ -30,7 +30,8 @@ TTF_Font* SceneRenderer::FontOfSize(int pixelSize) {
 }
 
 // Text is rendered at the size it is shown, so it stays crisp at any window size.
-void SceneRenderer::DrawText(const Item& item, const Letterbox& box) {
+const SceneRenderer::TextTexture* SceneRenderer::TextFor(const Item& item, const Letterbox& box) {
+  if (!item.object->text || item.object->text->text.empty()) return nullptr;
   const Text& text = *item.object->text;
   const int pixelSize = std::max(1, static_cast<int>(std::lround(float(text.size) * box.scale)));
   const int wrap = std::max(0, static_cast<int>(item.rect.w));
@@ -45,16 +46,10 @@ void SceneRenderer::DrawText(const Item& item, const Letterbox& box) {
         t.texture = ToTexture(s);
       }
     }
-    if (!t.texture) return;
+    if (!t.texture) return nullptr;
   }
   t.lastUsed = frame_;
-  // Rendered white once and coloured here, so a colour change costs no new texture.
-  SDL_SetTextureColorMod(t.texture, text.color.r, text.color.g, text.color.b);
-  SDL_SetTextureAlphaMod(t.texture, text.color.a);
-  const Rect& r = item.rect;
-  const SDL_FRect dst{r.x + (r.w - float(t.w)) / 2, r.y + (r.h - float(t.h)) / 2, float(t.w),
-                      float(t.h)};
-  SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+  return &t;
 }
 
 }  // namespace engine

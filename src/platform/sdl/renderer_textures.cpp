@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/sdl/inked_parts.h"
 #include "platform/sdl/renderer.h"
 
 namespace engine {
@@ -116,6 +117,9 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     if (!surface) surface = LoadSurface(sprite, t, w, h);
     if (surface && !t.svg && sprite.emoji.empty()) t.flat = FlatColour(surface, t.flatColour);
     const int sw = surface ? surface->w : 0, sh = surface ? surface->h : 0;
+    // Only the software renderer pays per pixel blended, clear or not.
+    std::vector<SDL_Rect> inked;
+    if (software_ && surface && float(sw) * float(sh) >= bigArea_) inked = InkedParts(surface);
     SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;
     if (!tex) {
       // Without the picture the object is left out; the message says once why.
@@ -125,7 +129,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       return t.sizes.empty() ? nullptr : t.sizes.back().texture;
     }
     // Recorded at the size asked: the largest picture may be smaller than a huge draw.
-    t.sizes.push_back({sized ? w : sw, sized ? h : sh, tex, frame_});
+    t.sizes.push_back({sized ? w : sw, sized ? h : sh, tex, frame_, std::move(inked)});
     best = &t.sizes.back();
   }
   if (load) best->lastUsed = frame_;

@@ -85,7 +85,7 @@ void WindowLoop::Handle(const SDL_Event& e) {
       break;
     case SDL_RENDER_DEVICE_RESET:
       // Every texture is gone with the device; they load again as they are drawn.
-      scene_.emplace(parts_.renderer, parts_.data.picturesDir);
+      NewSceneRenderer();
       turnPicture_.Forget();
       redraw_ = true;
       break;

@@ -27,14 +27,20 @@ std::string ReadAutoplay(const GameData& data) {
 WindowLoop::WindowLoop(const WindowParts& parts, Engine& engine)
     : parts_(parts),
       engine_(engine),
-      scene_(std::in_place, parts.renderer, parts.data.picturesDir),
       turnPicture_(parts.renderer, parts.data.assets),
       trace_(parts.renderer),
       firstFrameFile_(std::getenv("LITTLEHOUSE_FIRST_FRAME_FILE")),
       ticksPerSecond_(static_cast<double>(SDL_GetPerformanceFrequency())),
       lastFrame_(SDL_GetPerformanceCounter()) {
+  changesOnly_ = DrawsIntoWindowSurface();
+  NewSceneRenderer();
   UpdateView();
   if (parts.options.autoplay) autopilot_.emplace(ReadAutoplay(parts.data));
+}
+
+void WindowLoop::NewSceneRenderer() {
+  scene_.emplace(parts_.renderer, parts_.data.picturesDir);
+  scene_->DrawChangesOnly(changesOnly_);
 }
 
 int WindowLoop::Run() {

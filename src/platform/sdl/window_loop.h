@@ -67,6 +67,11 @@ class WindowLoop {
   void PresentIfChanged(Uint64 now);
   // The scene files LoadManifest left, once the first frame shows (none left: nothing to do).
   void ReadLaterScenes();
+  bool DrawsIntoWindowSurface() const;
+  // To the screen: the whole frame, or only where it changed.
+  void Present();
+  // A fresh scene renderer (at start, after a lost render device).
+  void NewSceneRenderer();
   void Pace(Uint64 now);
   // window_web.cpp
   int RunInBrowser();
@@ -82,6 +87,7 @@ class WindowLoop {
   FrameTrace trace_;
 
   bool open_ = true, background_ = false, redraw_ = true, idle_ = false, turned_ = false;
+  bool changesOnly_ = false;  // each frame paints and shows only what changed
   std::vector<PointerEvent> dropped_;
   uint64_t shown_ = 0;  // signature of the frame on screen
   const char* firstFrameFile_ = nullptr;

@@ -72,8 +72,9 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
     scene_->Preload(engine_, box_);
     return;
   }
+  if (redraw_) scene_->RedrawAll();
   if (!scene_->Draw(box_)) return;  // the screen keeps its frame while pictures decode
-  SDL_RenderPresent(parts_.renderer);
+  Present();
   trace_.Presented(now, engine_.sceneName());
   if (firstFrameFile_) {
     if (*firstFrameFile_) ReportFirstFrame(firstFrameFile_);
@@ -96,6 +97,29 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
 void WindowLoop::ReadLaterScenes() {
   if (!shownOnce_ || !parts_.data.scenes->laterFiles()) return;
   if (!parts_.data.scenes->LoadLater(&laterError_, kLaterScenesPerFrame)) open_ = false;
+}
+
+// Drawing into the window's own surface, only what changed goes to the screen (at 3840x2160 the
+// whole frame is 33 MB to copy).
+bool WindowLoop::DrawsIntoWindowSurface() const {
+#ifdef __EMSCRIPTEN__
+  return false;  // the page shows whole frames
+#else
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(parts_.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+         SDL_RenderGetWindow(parts_.renderer) != nullptr;
+#endif
+}
+
+void WindowLoop::Present() {
+  const std::vector<SDL_Rect>& changed = scene_->changed();
+  if (scene_->drewAll() || !changesOnly_) {
+    SDL_RenderPresent(parts_.renderer);
+  } else if (!changed.empty()) {
+    SDL_RenderFlush(parts_.renderer);
+    if (SDL_UpdateWindowSurfaceRects(parts_.window, changed.data(), int(changed.size())) != 0)
+      SDL_RenderPresent(parts_.renderer);
+  }
 }
 
 void WindowLoop::Pace(Uint64 now) {
