@@ -37,6 +37,7 @@ class PngRows {
 
 #ifdef __EMSCRIPTEN__
   void Decode();      // here and now, with SDL_image
+  bool Fallback();    // the browser would not: Decode
   std::string path_;  // the file, while the browser decodes it
   int job_ = 0;       // the browser's decoding (0: none)
 #endif

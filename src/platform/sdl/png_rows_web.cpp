@@ -1,10 +1,14 @@
 // PngRows in the browser: the page decodes the PNG (createImageBitmap, on the browser's own
-// threads) while the game goes on drawing; once it is done, one copy brings its pixels into the
-// game. A decoding in wasm held a room change for some 50 ms a background. Where the browser
-// cannot, or the caller cannot wait, SDL_image decodes it here and now.
+// threads) while the game goes on drawing; once it is done, its pixels are drawn into a canvas of
+// its own and copied into the game a band of rows at a time, as long as each Step may take. A
+// decoding in wasm held a room change for some 50 ms a background, and a background's copy in one
+// go some 40. Where the browser cannot, or the caller cannot wait, SDL_image decodes it here and
+// now.
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
+
+#include <algorithm>
 
 #include "platform/sdl/pictures.h"
 #include "platform/sdl/png_rows.h"
@@ -18,7 +22,10 @@ EM_JS(int, lh_png_start, (const char* path), {
   if (typeof createImageBitmap !== "function") return 0;
   var bytes;
   try {
-    bytes = FS.readFile(UTF8ToString(path));
+    // The file's own bytes, not a copy of them: the Blob makes the one copy the browser needs.
+    var node = FS.lookupPath(UTF8ToString(path)).node;
+    bytes = typeof MEMFS !== "undefined" && node.contents ? MEMFS.getFileDataAsTypedArray(node)
+                                                          : FS.readFile(UTF8ToString(path));
   } catch (e) {
     return 0;
   }
@@ -32,8 +39,10 @@ EM_JS(int, lh_png_start, (const char* path), {
   }
   all.jobs[id] = job;
   decoding.then(function (bitmap) {
-    if (all.jobs[id] === job) job.bitmap = bitmap;
-    else bitmap.close();  // forgotten meanwhile
+    if (all.jobs[id] !== job) return bitmap.close();  // forgotten meanwhile
+    job.bitmap = bitmap;
+    job.width = bitmap.width;
+    job.height = bitmap.height;
   }, function () { job.failed = true; });
   return id;
 });
@@ -42,37 +51,49 @@ EM_JS(int, lh_png_start, (const char* path), {
 EM_JS(int, lh_png_size, (int id, int height), {
   var job = Module.lhPng.jobs[id];
   if (!job || job.failed) return -1;
-  if (!job.bitmap) return 0;
-  return height ? job.bitmap.height : job.bitmap.width;
+  if (!job.width) return 0;
+  return height ? job.height : job.width;
 });
 
-// The decoded rows into `pixels` (RGBA, `pitch` bytes a row); the job is done with. 0 when the
-// browser would not hand them over.
-EM_JS(int, lh_png_take, (int id, unsigned char* pixels, int pitch), {
-  var job = Module.lhPng.jobs[id];
-  delete Module.lhPng.jobs[id];
-  var bitmap = job.bitmap, w = bitmap.width, h = bitmap.height, canvas;
+// The decoded picture drawn into a canvas of the job's own, where its rows are read from; 0 when
+// the browser would not.
+EM_JS(int, lh_png_draw, (int id), {
+  var job = Module.lhPng.jobs[id], bitmap = job.bitmap, canvas;
+  job.bitmap = null;
   try {
     if (typeof OffscreenCanvas === "function") {
-      canvas = new OffscreenCanvas(w, h);
+      canvas = new OffscreenCanvas(job.width, job.height);
     } else {
       canvas = document.createElement("canvas");
-      canvas.width = w;
-      canvas.height = h;
+      canvas.width = job.width;
+      canvas.height = job.height;
     }
     var c = canvas.getContext("2d", { willReadFrequently: true });
     c.globalCompositeOperation = "copy";
     c.drawImage(bitmap, 0, 0);
-    var data = c.getImageData(0, 0, w, h).data;
+    job.context = c;
   } catch (e) {
     return 0;
   } finally {
     bitmap.close();
   }
+  return 1;
+});
+
+// Rows `from` to `from + count` of the drawn picture into `pixels` (RGBA, `pitch` bytes a row);
+// 0 when the browser would not hand them over.
+EM_JS(int, lh_png_rows, (int id, unsigned char* pixels, int pitch, int from, int count), {
+  var job = Module.lhPng.jobs[id], w = job.width, data;
+  try {
+    data = job.context.getImageData(0, from, w, count).data;
+  } catch (e) {
+    return 0;
+  }
   if (pitch === w * 4) {
-    HEAPU8.set(data, pixels);
+    HEAPU8.set(data, pixels + from * pitch);
   } else {
-    for (var y = 0; y < h; y++) HEAPU8.set(data.subarray(y * w * 4, (y + 1) * w * 4), pixels + y * pitch);
+    for (var y = 0; y < count; y++)
+      HEAPU8.set(data.subarray(y * w * 4, (y + 1) * w * 4), pixels + (from + y) * pitch);
   }
   return 1;
 });
@@ -84,17 +105,58 @@ EM_JS(void, lh_png_forget, (int id), {
 });
 // clang-format on
 
+constexpr int kNotBegun = -1;  // a job waiting for its frame's turn to be handed over
+constexpr int kBand = 64;      // rows copied at a time: some 600 KB of a background
+
+// Handing a file to the browser costs the main thread a copy of it (some 3-5 ms for a background
+// here): a scene that shows a dozen pictures at once hands them over a few a frame, the rest in
+// later frames' Steps, so that no frame holds the page long.
+constexpr double kHandOverMsPerFrame = 12;
+
+// The main loop's frame, by its number. (clang-format would split JavaScript's operators.)
+// clang-format off
+EM_JS(int, lh_frame_number, (), {
+  return typeof Browser !== "undefined" ? Browser.mainLoop.currentFrameNumber : 0;
+});
+// clang-format on
+
+struct HandOvers {
+  int frame = -1;
+  double spent = 0;  // ms, in that frame
+};
+HandOvers& Spent() {
+  static HandOvers h;
+  return h;
+}
+
+bool MayHandOver() {
+  HandOvers& h = Spent();
+  if (const int frame = lh_frame_number(); frame != h.frame) h.frame = frame, h.spent = 0;
+  return h.spent < kHandOverMsPerFrame;
+}
+
+int HandOver(const std::string& file) {
+  const double start = emscripten_get_now();
+  const int job = lh_png_start(file.c_str());
+  Spent().spent += emscripten_get_now() - start;
+  return job;
+}
+
 }  // namespace
 
 namespace engine {
 
 PngRows::PngRows(const std::string& file) : path_(file) {
-  job_ = lh_png_start(file.c_str());
+  if (!MayHandOver()) {
+    job_ = kNotBegun;
+    return;
+  }
+  job_ = HandOver(file);
   if (!job_) Decode();
 }
 
 PngRows::~PngRows() {
-  if (job_) lh_png_forget(job_);
+  if (job_ > 0) lh_png_forget(job_);
   SDL_FreeSurface(surface_);
 }
 
@@ -111,6 +173,15 @@ void PngRows::Decode() {
 
 bool PngRows::Step(Uint64 until) {
   if (done_) return true;
+  if (job_ == kNotBegun) {
+    if (until != ~Uint64{0} && !MayHandOver()) return false;
+    job_ = until == ~Uint64{0} ? 0 : HandOver(path_);
+    if (!job_) {
+      Decode();
+      return true;
+    }
+    return false;  // just begun
+  }
   const int w = lh_png_size(job_, 0);
   if (w == 0 && until != ~Uint64{0}) return false;
   if (w <= 0) {
@@ -120,20 +191,42 @@ bool PngRows::Step(Uint64 until) {
     Decode();
     return true;
   }
-  const int h = lh_png_size(job_, 1);
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  const int job = job_;
-  job_ = 0;
+  const auto late = [until] { return until != ~Uint64{0} && SDL_GetPerformanceCounter() > until; };
   if (!surface_) {
-    lh_png_forget(job);
-  } else if (!lh_png_take(job, static_cast<unsigned char*>(surface_->pixels), surface_->pitch)) {
-    SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-    Decode();
-    return true;
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, w, lh_png_size(job_, 1), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+      lh_png_forget(job_);
+      job_ = 0;
+      done_ = true;
+      return true;
+    }
+    row_ = 0;
+    if (!lh_png_draw(job_)) return Fallback();
+    if (late()) return false;
   }
-  if (surface_) width_ = w, height_ = h;
+  // At least one band a call, so that even a Step asked only to look moves on.
+  do {
+    const int rows = until == ~Uint64{0} ? surface_->h - row_ : std::min(kBand, surface_->h - row_);
+    if (!lh_png_rows(job_, static_cast<unsigned char*>(surface_->pixels), surface_->pitch, row_,
+                     rows))
+      return Fallback();
+    row_ += rows;
+  } while (row_ < surface_->h && !late());
+  if (row_ < surface_->h) return false;
+  lh_png_forget(job_);
+  job_ = 0;
+  width_ = surface_->w, height_ = surface_->h;
   done_ = true;
+  return true;
+}
+
+bool PngRows::Fallback() {
+  lh_png_forget(job_);
+  job_ = 0;
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  Decode();
   return true;
 }
 

@@ -16,8 +16,13 @@ namespace engine {
 namespace {
 
 // Decoding a new scene's pictures stops after this long in a frame and goes on in the next, the
-// loading picture staying on screen meanwhile.
+// loading picture staying on screen meanwhile. A browser's frame spends it copying decoded rows
+// (png_rows_web.cpp) and has no other work meanwhile: more of it, still well under a long task.
+#ifdef __EMSCRIPTEN__
+constexpr double kDecodeBudget = 0.02;
+#else
 constexpr double kDecodeBudget = 0.008;
+#endif
 
 // The scene files after the launch scene's are read once it shows. A browser reads one a frame
 // (each costs its main thread 10-30 ms), the hub's first, as the manifest lists it right after
