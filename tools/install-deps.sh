@@ -15,8 +15,8 @@ PACKAGES=(
 )
 
 # The web build: emscripten, what unpacks Debian's source packages, what shrinks the font and the
-# site's files, and the browser that tests it (pngquant, which shrinks its pictures, is above).
-WEB_PACKAGES=(emscripten dpkg-dev fonttools brotli chromium)
+# site's files and pictures (webp), and the browser that tests it (pngquant is above).
+WEB_PACKAGES=(emscripten dpkg-dev fonttools brotli webp chromium)
 if [ "${1:-}" = "web" ]; then
   PACKAGES+=("${WEB_PACKAGES[@]}")
   # Node.js may come from elsewhere than Debian; only when it is absent is Debian's installed.

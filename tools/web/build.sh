@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the web into build-web/site (index.html, .js, .wasm, .data): static files any
-# file server can serve. The SDL libraries, FreeType and yaml-cpp are built for the web once, from
-# Debian's source packages, into build-web/deps and reused from there.
+# file server can serve. The SDL libraries, FreeType, libwebp and yaml-cpp are built for the web
+# once, from Debian's source packages, into build-web/deps and reused from there.
 #   tools/web/build.sh            deps when missing, then the game
 #   tools/web/build.sh --clean    everything from scratch (keeps the downloaded sources)
 #   JOBS=4 tools/web/build.sh     fewer parallel jobs on a shared machine (all cores by default)
@@ -26,7 +26,7 @@ SUDO=""
 tools/install-deps.sh web
 
 # --- Source packages, fetched once from the same Debian archive the machine installs from.
-SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype yaml-cpp tinyxml2)
+SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype yaml-cpp tinyxml2 libwebp)
 mkdir -p "$DEPS/src"
 need_fetch=0
 for s in "${SOURCES[@]}"; do
@@ -57,9 +57,9 @@ if [ $need_fetch -eq 1 ]; then
 fi
 src() { cat "$DEPS/src/$1.dir"; }
 
-# --- The libraries, built for the web once.
-WEBFLAGS="-O2 -fexceptions"
-cmake_web() {  # cmake_web NAME SOURCE_DIR [options...]
+# --- The libraries, built for the web once, for size: every byte of them is downloaded.
+WEBFLAGS="-Os -fexceptions"
+cmake_web() {  # cmake_web NAME SOURCE_DIR [options...]; runs configured_NAME BUILD_DIR if defined
   local name="$1" source="$2"
   shift 2
   local b="$DEPS/build/$name"
@@ -69,6 +69,7 @@ cmake_web() {  # cmake_web NAME SOURCE_DIR [options...]
     -DCMAKE_C_FLAGS="$WEBFLAGS" -DCMAKE_CXX_FLAGS="$WEBFLAGS" \
     -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_FIND_ROOT_PATH="$PREFIX" "$@" \
     >"$b/configure.log" 2>&1 || { tail -40 "$b/configure.log"; return 1; }
+  if declare -F "configured_$name" >/dev/null; then "configured_$name" "$b"; fi
   echo "== $name: build"
   emmake cmake --build "$b" -j"$JOBS" >"$b/build.log" 2>&1 || { tail -40 "$b/build.log"; return 1; }
   cmake --install "$b" >"$b/install.log" 2>&1 || { tail -40 "$b/install.log"; return 1; }
@@ -76,26 +77,49 @@ cmake_web() {  # cmake_web NAME SOURCE_DIR [options...]
 }
 built() { [ -f "$DEPS/build/$1.done" ]; }
 
+# FreeType with only what one unhinted TrueType font needs (the generated options header is the
+# one installed, so SDL2_ttf is compiled against the same).
+configured_freetype-ttf() {
+  cp tools/web/freetype/ftmodule.h "$1/include/freetype/config/"
+  sed -i -E 's,^#define (TT_CONFIG_OPTION_BYTECODE_INTERPRETER|TT_CONFIG_OPTION_GX_VAR_SUPPORT|FT_CONFIG_OPTION_USE_(ZLIB|LZW)|FT_CONFIG_OPTION_SVG)$,/* #undef \1 */,' \
+    "$1/include/freetype/config/ftoption.h"
+}
+
 SDL_LIB="$PREFIX/lib/libSDL2.a"
 SDL_INC="$PREFIX/include/SDL2"
 deps_start=$(date +%s)
-if ! built sdl2 || ! built freetype || ! built yaml-cpp; then
-  # SDL's configure is slow and mostly serial, so the other two build alongside it.
+if ! built sdl2-lean || ! built freetype-ttf || ! built yaml-cpp || ! built webp; then
+  # SDL's configure is slow and mostly serial, so the others build alongside it. SDL leaves out
+  # what the game never uses in a browser: game controllers, haptics, sensors, the battery, YUV
+  # textures and RLE-encoded surfaces.
   pids=()
-  built sdl2 || { cmake_web sdl2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-    -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF & pids+=($!); }
-  built freetype || { cmake_web freetype "$(src freetype)" -DBUILD_SHARED_LIBS=OFF \
+  built sdl2-lean || { cmake_web sdl2-lean "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+    -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF \
+    -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DCMAKE_C_FLAGS="$WEBFLAGS -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0" & pids+=($!); }
+  built freetype-ttf || { cmake_web freetype-ttf "$(src freetype)" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON & pids+=($!); }
   built yaml-cpp || { cmake_web yaml-cpp "$(src yaml-cpp)" -DBUILD_SHARED_LIBS=OFF \
     -DYAML_BUILD_SHARED_LIBS=OFF -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
     -DYAML_CPP_BUILD_CONTRIB=OFF & pids+=($!); }
+  # The web copies of the pictures are WebP; SDL2_image decodes those the browser cannot.
+  built webp || { cmake_web webp "$(src libwebp)" -DBUILD_SHARED_LIBS=OFF -DWEBP_ENABLE_SIMD=OFF \
+    -DWEBP_USE_THREAD=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+    -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+    -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+    -DWEBP_BUILD_EXTRAS=OFF & pids+=($!); }
   for p in "${pids[@]}"; do wait "$p"; done
 fi
 SDL_OPTS=(-DSDL2_LIBRARY="$SDL_LIB" -DSDL2_INCLUDE_DIR="$SDL_INC" -DSDL2_DIR=/nonexistent)
-built sdl2-image || cmake_web sdl2-image "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=OFF \
+# Only the formats the game's files come in: PNG (the emoji, and the screenshots it saves), WebP
+# (the pictures) and SVG (a sprite without a picture); stb_image without its JPEG decoder.
+built sdl2-image-webp || cmake_web sdl2-image-webp "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=OFF \
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON \
+  -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
+  -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
+  -DSDL2IMAGE_XV=OFF -DCMAKE_C_FLAGS="$WEBFLAGS -DSTBI_NO_JPEG" \
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF "${SDL_OPTS[@]}"
 # The clips are Ogg Vorbis, decoded by the stb_vorbis that ships inside SDL2_mixer's source. (The
 # name of the step changed with it, so a deps folder built before that is brought up to date.)
@@ -141,6 +165,22 @@ EMOJI="$OUT/emoji"
 quantize "$HOST/desktop/assets/pictures" "$PICTURES"
 quantize "$EMOJI_RAW" "$EMOJI"
 
+# What the browser downloads: the quantized pictures as lossless WebP, the very same pixels (and
+# those under transparency, which the GPU's filter blends at the edges) in some 30% fewer bytes.
+webp_copies() {  # webp_copies FROM_DIR TO_DIR
+  mkdir -p "$2"
+  local f
+  for f in "$1"/*.png; do
+    [ "$2/$(basename "$f" .png).webp" -nt "$f" ] || echo "$f"
+  done | xargs -r -P"$JOBS" -I{} sh -c \
+    'cwebp -quiet -lossless -z 9 -exact "$0" -o "$1/$(basename "$0" .png).webp"' {} "$2"
+  for f in "$2"/*.webp; do [ -e "$1/$(basename "$f" .webp).png" ] || rm -f "$f"; done
+}
+WEB_PICTURES="$OUT/webp/pictures"
+WEB_EMOJI="$OUT/webp/emoji"
+webp_copies "$PICTURES" "$WEB_PICTURES"
+webp_copies "$EMOJI" "$WEB_EMOJI"
+
 # Only the characters the game's texts use (and plain ASCII) from the text font.
 FONT="$OUT/DejaVuSans-subset.ttf"
 python3 -c 'import sys, glob
@@ -152,7 +192,7 @@ pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --text-file="$OUT/fon
   --output-file="$FONT" --layout-features='*' --no-hinting
 
 # The game's files in two packages: what the start and the hub need, and the rooms' pictures.
-python3 tools/web/pack.py --assets assets --pictures "$PICTURES" --emoji "$EMOJI" \
+python3 tools/web/pack.py --assets assets --pictures "$WEB_PICTURES" --emoji "$WEB_EMOJI" \
   --sounds "$SOUNDS" --font "$FONT" --out "$OUT/packages" --work "$OUT/stage"
 
 # --- The game.

@@ -103,9 +103,10 @@ def main():
         first['/assets/text/' + f] = os.path.join(texts, f)
     for folder, site in [(a.pictures, '/pictures/'), (a.emoji, '/emoji/')]:
         for f in sorted(os.listdir(folder)):
-            # the design size only (NAME.png, not NAME@2x.png): the canvas has at most 1080 lines
-            if f.endswith('.png') and '@' not in f:
-                (first if f[:-4] in wanted else later)[site + f] = os.path.join(folder, f)
+            # the design size only (NAME.webp, not NAME@2x.webp): the canvas has at most 1080 lines
+            name, ext = os.path.splitext(f)
+            if ext in ('.png', '.webp') and '@' not in f:
+                (first if name in wanted else later)[site + f] = os.path.join(folder, f)
     # The music is the biggest; of the short sounds, the ones the start and the hub play.
     for f in os.listdir(a.sounds):
         short = not f.startswith('theme_') and os.path.splitext(f)[0] in wanted

@@ -184,6 +184,9 @@ async function run(browser, url) {
   const hub = await screenshot('hub.png');
   const hubStats = colourStats(hub);
   check(hubStats.distinct > 40 && hubStats.top < 0.6, 'the hub is drawn (not blank)', JSON.stringify(hubStats));
+  // From the build's pictures, which the browser decodes, not from SVGs rasterized in wasm.
+  const decoded = await page.evaluate(() => (Module.lhPng ? Module.lhPng.next - 1 : 0));
+  check(decoded > 0, 'the hub\'s pictures are the build\'s, decoded by the browser', `${decoded} decoded`);
 
   // First tap: the menu's play button; it also brings sound and full screen.
   let mark = await lastLine();
@@ -404,6 +407,11 @@ async function fallbacks(browser, url) {
     hub.distinct > 40 && hub.top < 0.6,
   'without the browser\'s picture decoding and with SDL\'s mixing the hub draws and sounds',
   JSON.stringify({ state, hub }));
+  // SDL_image decodes the build's pictures (WebP) itself; a library built without that would
+  // fall back to rasterizing every SVG, slowly but looking the same.
+  const fromSvg = (await page.evaluate(() => littleHouse.log)).filter((l) => /drawing its SVG/.test(l));
+  check(fromSvg.length === 0, 'without the browser\'s picture decoding the game decodes its pictures',
+    fromSvg.slice(0, 3).join('\n     '));
   await context.close();
 }
 

@@ -1,5 +1,6 @@
 // The sizes tools/rasterize pre-renders every SVG sprite at, and the names of their files in the
-// one pictures folder: NAME@0.5x.png, NAME.png (the design size), NAME@2x.png.
+// one pictures folder: NAME@0.5x.png, NAME.png (the design size), NAME@2x.png. The browser's
+// copies are WebP, a third smaller to download (tools/web/build.sh).
 #pragma once
 
 #include <algorithm>
@@ -23,8 +24,13 @@ inline constexpr PictureScale kPictureScales[] = {{"@0.5x", 0.5f}, {"", 1.0f}, {
 inline int ScaledSize(int size, float factor) {
   return std::max(1, int(float(size) * factor + 0.5f));
 }
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kPictureExtension = ".webp";
+#else
+inline constexpr const char* kPictureExtension = ".png";
+#endif
 inline std::string PictureFile(const std::string& sprite, const PictureScale& s) {
-  return sprite + s.suffix + ".png";
+  return sprite + s.suffix + kPictureExtension;
 }
 
 }  // namespace engine

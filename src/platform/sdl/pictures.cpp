@@ -20,14 +20,13 @@ bool PictureFiles::HasPictures(const Sprite& s) const {
   // A packed file's time is when the page unpacked it (a picture often some milliseconds before
   // its SVG), and the build made every packed picture from the packed SVG.
   for (const PictureScale& scale : kPictureScales)
-    if (!fs::exists(dir_ / (s.name + scale.suffix + ".png"), ec)) return false;
+    if (!fs::exists(dir_ / PictureFile(s.name, scale), ec)) return false;
   return fs::exists(s.file, ec);
 #else
   const fs::file_time_type drawn = fs::last_write_time(s.file, ec);
   if (ec) return false;
   for (const PictureScale& scale : kPictureScales) {
-    const fs::file_time_type made =
-        fs::last_write_time(dir_ / (s.name + scale.suffix + ".png"), ec);
+    const fs::file_time_type made = fs::last_write_time(dir_ / PictureFile(s.name, scale), ec);
     if (ec || made < drawn) return false;
   }
   return true;
@@ -149,15 +148,8 @@ SDL_Surface* PictureFiles::LoadSvg(const Sprite& sprite, int w, int h, bool& pic
 }
 
 SDL_Surface* LoadPngFile(const std::string& file) {
-#ifdef __EMSCRIPTEN__
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadPNG_RW(rw);
-  SDL_RWclose(rw);
-  return s;
-#else
+  // By its content: PNG on the desktop, WebP in the browser.
   return IMG_Load(file.c_str());
-#endif
 }
 
 SDL_Surface* LoadPng(const Sprite& sprite) {

@@ -1,4 +1,4 @@
-// PngRows in the browser: the page decodes the PNG (createImageBitmap, on the browser's own
+// PngRows in the browser: the page decodes the picture (createImageBitmap, on the browser's own
 // threads) while the game goes on drawing; once it is done, its pixels are drawn into a canvas of
 // its own and copied into the game a band of rows at a time, as long as each Step may take. A
 // decoding in wasm held a room change for some 50 ms a background, and a background's copy in one
@@ -20,19 +20,20 @@ namespace {
 // clang-format off
 EM_JS(int, lh_png_start, (const char* path), {
   if (typeof createImageBitmap !== "function") return 0;
-  var bytes;
+  var name = UTF8ToString(path), bytes;
   try {
     // The file's own bytes, not a copy of them: the Blob makes the one copy the browser needs.
-    var node = FS.lookupPath(UTF8ToString(path)).node;
+    var node = FS.lookupPath(name).node;
     bytes = typeof MEMFS !== "undefined" && node.contents ? MEMFS.getFileDataAsTypedArray(node)
-                                                          : FS.readFile(UTF8ToString(path));
+                                                          : FS.readFile(name);
   } catch (e) {
     return 0;
   }
   var all = Module.lhPng || (Module.lhPng = { next: 1, jobs: {} });
   var id = all.next++, job = { bitmap: null, failed: false }, decoding;
   try {
-    decoding = createImageBitmap(new Blob([bytes], { type: "image/png" }),
+    var type = name.slice(-5) === ".webp" ? "image/webp" : "image/png";
+    decoding = createImageBitmap(new Blob([bytes], { type: type }),
                                  { premultiplyAlpha: "none", colorSpaceConversion: "none" });
   } catch (e) {
     return 0;  // a browser that does not take these options

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/sdl/inked_parts.h"
+#include "platform/sdl/picture_scales.h"
 #include "platform/sdl/renderer.h"
 
 namespace engine {
@@ -139,9 +140,9 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
 SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h) {
   if (!sprite.emoji.empty()) {
 #ifdef __EMSCRIPTEN__
-    // The browser build has no colour-emoji font support: each glyph comes as a PNG the desktop
-    // build rendered from the same font at the same size (tools/web/emoji_png.cpp).
-    return LoadPngFile("/emoji/" + sprite.name + ".png");
+    // The browser build has no colour-emoji font support: each glyph comes as a picture the
+    // desktop build rendered from the same font at the same size (tools/web/emoji_png.cpp).
+    return LoadPngFile("/emoji/" + sprite.name + kPictureExtension);
 #endif
     if (!emojiFont_ && !emojiFailed_) {
       emojiFont_ = TTF_OpenFont(kEmojiFont, kEmojiPointSize);
