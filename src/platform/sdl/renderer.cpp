@@ -111,6 +111,8 @@ bool SceneRenderer::Draw(const Letterbox& box) {
   refits_ = 0;
   const Rect area = box.SceneArea();
   bigArea_ = kBigShare * area.w * area.h;
+  sceneClip_ = {static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
+                static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
 #ifdef __EMSCRIPTEN__
   constexpr bool kWaitsAside = false;  // the browser's decoding cannot be waited for
 #else
@@ -130,21 +132,20 @@ bool SceneRenderer::Draw(const Letterbox& box) {
       waiting = false;
       for (const Item& item : items_) {
         if (!item.sprite || (!sceneChanged_ && item.rect.w * item.rect.h < bigArea_) ||
-            SpriteTexture(*item.sprite, item.rect, kLookOnly))
+            SpriteTexture(*item.sprite, item.rect, kLookOnly, !Turned(item.angle)))
           continue;
         // A picture changing size keeps drawing from the texture it has.
         if (const auto it = sprites_.find(item.sprite);
             it != sprites_.end() &&
             (it->second.failed || (!sceneChanged_ && !it->second.sizes.empty())))
           continue;
-        waiting = !SpriteTexture(*item.sprite, item.rect, pass) || waiting;
+        waiting = !SpriteTexture(*item.sprite, item.rect, pass, !Turned(item.angle)) || waiting;
       }
       if (!waiting || pass == until) break;
     }
     if (waiting && decodeBudget_ > 0) return false;
   }
-  const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
-                      static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
+  const SDL_Rect clip = sceneClip_;
   // Every texture first, in drawing order (decoding what is missing), so that what changed is
   // known before anything is painted.
   drawn_.clear();
@@ -207,7 +208,7 @@ bool SceneRenderer::Covers(const Item& item, const SDL_Rect& clip) {
   // The software renderer truncates the place and the size each.
   if (software_ && (int(r.x) + int(r.w) < clip.x + clip.w || int(r.y) + int(r.h) < clip.y + clip.h))
     return false;
-  SDL_Texture* tex = SpriteTexture(*item.sprite, item.rect, kLookOnly);
+  SDL_Texture* tex = SpriteTexture(*item.sprite, item.rect, kLookOnly, true);
   const auto it = sprites_.find(item.sprite);
   if (!tex || it == sprites_.end()) return false;
   if (it->second.flat) return it->second.flatColour.a == 255;
@@ -225,19 +226,24 @@ SceneRenderer::Drawn SceneRenderer::Resolve(const Item& item, const Letterbox& b
   l.tint = item.tint;
   l.turning = item.turning;
   SDL_Rect painted{};
-  if (item.sprite && (l.texture = SpriteTexture(*item.sprite, item.rect))) {
+  const SizedTexture* entry = nullptr;
+  if (item.sprite && (l.texture = SpriteTexture(*item.sprite, item.rect, kToTheEnd,
+                                                !Turned(item.angle), &entry))) {
     l.dst = {item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+    l.part = entry->part;
+    l.cropped = entry->cropped;
     const SpriteTextures& t = sprites_.find(item.sprite)->second;
     int w = 0, h = 0;
     SDL_QueryTexture(l.texture, nullptr, nullptr, &w, &h);
+    if (l.cropped) w = entry->w, h = entry->h;  // the whole picture's size
     if (!item.sprite->emoji.empty()) {
       // A glyph keeps its own shape, fitted and centred in the rect.
       const float s = std::min(l.dst.w / float(std::max(w, 1)), l.dst.h / float(std::max(h, 1)));
       l.dst = {l.dst.x + (l.dst.w - w * s) / 2, l.dst.y + (l.dst.h - h * s) / 2, w * s, h * s};
     }
     painted = PaintedBounds(l.dst, l.angle);
-    d.scaled =
-        !(t.flat && l.angle == 0) && !Turned(l.angle) && (int(l.dst.w) != w || int(l.dst.h) != h);
+    d.whole =
+        Turned(l.angle) || (!(t.flat && l.angle == 0) && (int(l.dst.w) != w || int(l.dst.h) != h));
   }
   if (const TextTexture* t = TextFor(item, box)) {
     const Rect& r = item.rect;
@@ -287,6 +293,16 @@ void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
   // filter that costs a third (a clap's hands at 3840x2160: 70 -> 28 ms a frame), and a picture
   // turning as it moves hardly shows its jagged edge. One standing tilted keeps the filter.
   if (DrawInkedParts(look)) return;
+  if (look.cropped) {
+    // Straight at its own size: only the part that shows, from where the texture holds it.
+    const int x = int(look.dst.x), y = int(look.dst.y);
+    const SDL_Rect at{x + look.part.x, y + look.part.y, look.part.w, look.part.h};
+    SDL_Rect to;
+    if (!SDL_IntersectRect(&at, &drawClip_, &to)) return;
+    const SDL_Rect from{to.x - at.x, to.y - at.y, to.w, to.h};
+    SDL_RenderCopy(renderer_, tex, &from, &to);
+    return;
+  }
   const bool turnedInSoftware = software_ && item.turning;
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   SDL_RenderCopyExF(renderer_, tex, nullptr, &look.dst, item.angle, nullptr, SDL_FLIP_NONE);
@@ -302,16 +318,17 @@ const std::vector<SDL_Rect>* SceneRenderer::InkedPartsOf(const Look& look) const
   // Only a straight copy at the texture's own size leaves the same pixels drawn in parts.
   int w = 0, h = 0;
   if (it == t->second.sizes.end() || it->inked.empty() ||
-      SDL_QueryTexture(look.texture, nullptr, nullptr, &w, &h) != 0 || int(look.dst.w) != w ||
-      int(look.dst.h) != h)
+      SDL_QueryTexture(look.texture, nullptr, nullptr, &w, &h) != 0)
     return nullptr;
-  return &it->inked;
+  if (it->cropped) w = it->w, h = it->h;
+  return int(look.dst.w) == w && int(look.dst.h) == h ? &it->inked : nullptr;
 }
 
 bool SceneRenderer::DrawInkedParts(const Look& look) {
   const std::vector<SDL_Rect>* inked = InkedPartsOf(look);
   if (!inked) return false;
-  const int x = int(look.dst.x), y = int(look.dst.y);
+  // The parts are the texture's pixels, which begin where the part it holds does.
+  const int x = int(look.dst.x) + look.part.x, y = int(look.dst.y) + look.part.y;
   for (const SDL_Rect& part : *inked) {
     const SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
     if (SDL_HasIntersection(&to, &drawClip_)) SDL_RenderCopy(renderer_, look.texture, &part, &to);
@@ -327,8 +344,8 @@ bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
   // of whatever moves meanwhile.
   bool left = false;
   for (const Item& item : preloads_)
-    if (!SpriteTexture(*item.sprite, item.rect, kLookOnly)) {
-      if (SpriteTexture(*item.sprite, item.rect, kAskOnly)) return true;
+    if (!SpriteTexture(*item.sprite, item.rect, kLookOnly, true)) {
+      if (SpriteTexture(*item.sprite, item.rect, kAskOnly, true)) return true;
       left = true;
     }
   preloadsLeft_ = left;

@@ -72,6 +72,8 @@ class SceneRenderer {
     const Sprite* sprite;
     SDL_Texture* texture;  // null: no picture drawn
     SDL_FRect dst;
+    SDL_Rect part;  // of the picture at its drawn size, the part the texture holds
+    bool cropped;   // only that part: copied straight, whatever shows of it
     float angle;
     Color tint;
     bool turning;
@@ -86,15 +88,20 @@ class SceneRenderer {
     uint32_t nth;  // among the items of the same object: with it, the item's key across frames
     Look look;
     SDL_Rect bounds;  // every pixel it may paint, within the scene's area
-    // Copied at another size than its texture's: a clip's edge across it would shift its pixels,
-    // so a changed area touching it grows to hold it.
-    bool scaled;
+    // Copied at another size than its texture's (a clip's edge across it would shift its
+    // pixels) or turned (turned anew for every area it is drawn in): a changed area touching it
+    // grows to hold it.
+    bool whole;
   };
   struct SizedTexture {
     int w, h;
     SDL_Texture* texture;
     uint64_t lastUsed;
     std::vector<SDL_Rect> inked;  // a big, mostly clear picture's inked parts; empty: whole
+    // The part of the picture at w x h it holds: all of it, or of one bigger than the scene only
+    // what shows, with a margin for a sway.
+    SDL_Rect part;
+    bool cropped;
   };
   struct SpriteTextures {
     std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, a few sizes for SVGs
@@ -104,6 +111,7 @@ class SceneRenderer {
     bool flat = false;  // one plain colour: drawn as a filled rectangle
     SDL_Color flatColour{};
     float lastW = 0, lastH = 0;  // the size it was drawn at last
+    float lastX = 0, lastY = 0;  // and the place
   };
   struct TextTexture {
     std::string text;
@@ -119,7 +127,9 @@ class SceneRenderer {
   static constexpr Uint64 kLookOnly = 0, kAskOnly = 1, kToTheEnd = ~Uint64{0};
   // A texture that draws the sprite at that size; null while it is decoded past `until` (a
   // performance counter value), or if `until` is kLookOnly and there is none.
-  SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until = kToTheEnd);
+  // `straight`: not turned, so a picture bigger than the scene may hold only what shows.
+  SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until = kToTheEnd,
+                             bool straight = false, const SizedTexture** entry = nullptr);
   SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h);
   // Whether the item paints every pixel of `clip` opaquely (a background), so nothing under it
   // needs drawing.
@@ -138,7 +148,7 @@ class SceneRenderer {
   void AddChange(const SDL_Rect& r);
   // Where an item that appeared, went or changed paints.
   void AddChanges(const Drawn& d, const SDL_Rect& scene);
-  // Merges nearby rectangles, and any that touches a scaled item grows to hold it.
+  // Merges nearby rectangles, and any that touches an item drawn whole grows to hold it.
   void SettleChanges();
   // A burst's specks, drawn where the emitter lies in drawing order (renderer_motion.cpp).
   void AddSpecks(const SceneObject& emitter, const Letterbox& box);
@@ -170,7 +180,8 @@ class SceneRenderer {
   std::vector<Key> lastKeys_;  // the last frame's, sorted
   std::vector<char> matched_;
   std::vector<SDL_Rect> changed_;
-  SDL_Rect drawClip_{};  // where this pass paints
+  SDL_Rect drawClip_{};   // where this pass paints
+  SDL_Rect sceneClip_{};  // the scene's area in the output
   Letterbox lastBox_;
   bool changesOnly_ = false, redrawAll_ = true, drewAll_ = true;
   std::vector<Item> preloads_;

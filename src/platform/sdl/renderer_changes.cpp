@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 // Past this share of the scene, painting it all is cheaper than a pass per area.
-constexpr double kMostChangedShare = 0.5;
+constexpr double kMostChangedShare = 0.8;
 // Areas painted apart; more are merged.
 constexpr size_t kMostAreas = 16;
 
@@ -56,7 +56,7 @@ void SceneRenderer::AddChange(const SDL_Rect& r) {
 void SceneRenderer::AddChanges(const Drawn& d, const SDL_Rect& scene) {
   // A big, mostly clear picture changes only where it has ink (a swaying layer of confetti).
   if (const std::vector<SDL_Rect>* inked = InkedPartsOf(d.look)) {
-    const int x = int(d.look.dst.x), y = int(d.look.dst.y);
+    const int x = int(d.look.dst.x) + d.look.part.x, y = int(d.look.dst.y) + d.look.part.y;
     for (const SDL_Rect& part : *inked) {
       const SDL_Rect at{x + part.x, y + part.y, part.w, part.h};
       SDL_Rect seen;
@@ -112,7 +112,7 @@ void SceneRenderer::SettleChanges() {
     grew = false;
     for (SDL_Rect& r : changed_)
       for (const Drawn& d : drawn_)
-        if (d.scaled && SDL_HasIntersection(&r, &d.bounds) && !Contains(r, d.bounds)) {
+        if (d.whole && SDL_HasIntersection(&r, &d.bounds) && !Contains(r, d.bounds)) {
           SDL_UnionRect(&r, &d.bounds, &r);
           grew = true;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "platform/sdl/inked_parts.h"
 #include "platform/sdl/picture_scales.h"
@@ -25,6 +26,34 @@ constexpr float kStepsPerOctave = 4;
 constexpr float kSmallestBucket = -3 * kStepsPerOctave;
 // Pictures a frame may decode again at the size they came to rest at (the software renderer).
 constexpr int kRefitsPerFrame = 1;
+// A picture bigger than the scene keeps what shows and this much around it, so that a sway does
+// not need another texture: a share of the scene's larger side, at least some pixels.
+constexpr float kCropMarginShare = 0.02f;
+constexpr int kCropMargin = 16;
+// Cropped only when that saves a fair share.
+constexpr double kWorthCropping = 0.8;
+
+bool Holds(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// A copy of that part of the picture, its pixels as they are.
+SDL_Surface* Cropped(SDL_Surface* s, const SDL_Rect& part) {
+  SDL_Surface* c =
+      SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, s->format->BitsPerPixel, s->format->format);
+  if (!c || SDL_MUSTLOCK(s) || s->format->palette) {
+    SDL_FreeSurface(c);
+    return nullptr;
+  }
+  const int bpp = s->format->BytesPerPixel;
+  for (int y = 0; y < part.h; ++y)
+    std::memcpy(static_cast<Uint8*>(c->pixels) + ptrdiff_t{y} * c->pitch,
+                static_cast<const Uint8*>(s->pixels) + ptrdiff_t{part.y + y} * s->pitch +
+                    ptrdiff_t{part.x} * bpp,
+                size_t(part.w) * size_t(bpp));
+  return c;
+}
 
 bool IsSvg(const Sprite& s) {
   std::string ext = s.file.extension().string();
@@ -35,7 +64,8 @@ bool IsSvg(const Sprite& s) {
 
 }  // namespace
 
-SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until) {
+SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until,
+                                          bool straight, const SizedTexture** entry) {
   const bool load = until != kLookOnly;
   auto [it, added] = sprites_.try_emplace(&sprite);
   SpriteTextures& t = it->second;
@@ -48,10 +78,12 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   // and not changing size.
   int w = 0, h = 0;
   const bool sized = t.svg && sprite.width > 0 && sprite.height > 0;
-  bool exact = false;
+  bool exact = false, still = false;
   if (sized) {
     const bool steady = drawn.w == t.lastW && drawn.h == t.lastH;
+    still = (steady && drawn.x == t.lastX && drawn.y == t.lastY) || t.sizes.empty();
     if (load && until != kAskOnly) t.lastW = drawn.w, t.lastH = drawn.h;
+    if (load && until != kAskOnly) t.lastX = drawn.x, t.lastY = drawn.y;
     exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || t.sizes.empty());
     if (exact) {
       // The software renderer draws whole pixels of the truncated size, and copies a texture of
@@ -73,19 +105,27 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       }
     w = std::max(1, w), h = std::max(1, h);
   }
+  // What shows of it, in its own pixels at that size: a texture holding that part will do.
+  SDL_Rect seen{0, 0, w, h};
+  const bool mayCrop = exact && software_ && straight && !SDL_RectEmpty(&sceneClip_);
+  if (mayCrop) {
+    const SDL_Rect at{int(drawn.x), int(drawn.y), w, h};
+    if (SDL_IntersectRect(&at, &sceneClip_, &seen)) seen.x -= at.x, seen.y -= at.y;
+  }
   // Any texture from this size up to an octave above it draws it well.
   SizedTexture* best = nullptr;
   for (SizedTexture& s : t.sizes)
-    if (!sized || (exact && software_ ? s.w == w && s.h == h
-                                      : s.w >= w && s.h >= h && s.w <= 2 * w && s.h <= 2 * h &&
-                                            (!best || s.w < best->w)))
+    if (!sized || (exact && software_
+                       ? s.w == w && s.h == h && (!s.cropped || (mayCrop && Holds(s.part, seen)))
+                       : !s.cropped && s.w >= w && s.h >= h && s.w <= 2 * w && s.h <= 2 * h &&
+                             (!best || s.w < best->w)))
       best = &s;
   // A picture come to rest at a new size draws from the texture nearest that size until its own
   // is made, a few a frame, so that many settling at once cost no frame.
   const bool refit = exact && software_ && !t.sizes.empty();
   if (!best && refit && load && refits_ >= kRefitsPerFrame)
     for (SizedTexture& s : t.sizes)
-      if (!best || std::abs(s.w - w) < std::abs(best->w - w)) best = &s;
+      if (!s.cropped && (!best || std::abs(s.w - w) < std::abs(best->w - w))) best = &s;
   if (!best) {
     if (!load) return nullptr;
     refits_ += refit;
@@ -117,6 +157,25 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     }
     if (!surface) surface = LoadSurface(sprite, t, w, h);
     if (surface && !t.svg && sprite.emoji.empty()) t.flat = FlatColour(surface, t.flatColour);
+    // A picture at rest bigger than the scene keeps only what shows (a background drawn larger
+    // than the window: 59 of its 33 MB at 3840x2160 would never show).
+    SDL_Rect part{0, 0, surface ? surface->w : 0, surface ? surface->h : 0};
+    bool cropped = false;
+    if (surface && mayCrop && still && surface->w == w && surface->h == h) {
+      const int margin = std::max(
+          kCropMargin, int(kCropMarginShare * float(std::max(sceneClip_.w, sceneClip_.h))));
+      const SDL_Rect whole{0, 0, w, h},
+          grown{seen.x - margin, seen.y - margin, seen.w + 2 * margin, seen.h + 2 * margin};
+      SDL_Rect kept;
+      if (SDL_IntersectRect(&whole, &grown, &kept) &&
+          double(kept.w) * kept.h < kWorthCropping * double(w) * h)
+        if (SDL_Surface* c = Cropped(surface, kept)) {
+          SDL_FreeSurface(surface);
+          surface = c;
+          part = kept;
+          cropped = true;
+        }
+    }
     const int sw = surface ? surface->w : 0, sh = surface ? surface->h : 0;
     // Only the software renderer pays per pixel blended, clear or not.
     std::vector<SDL_Rect> inked;
@@ -130,10 +189,12 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       return t.sizes.empty() ? nullptr : t.sizes.back().texture;
     }
     // Recorded at the size asked: the largest picture may be smaller than a huge draw.
-    t.sizes.push_back({sized ? w : sw, sized ? h : sh, tex, frame_, std::move(inked)});
+    t.sizes.push_back(
+        {sized ? w : sw, sized ? h : sh, tex, frame_, std::move(inked), part, cropped});
     best = &t.sizes.back();
   }
   if (load) best->lastUsed = frame_;
+  if (entry) *entry = best;
   return best->texture;
 }
 
