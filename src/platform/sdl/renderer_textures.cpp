@@ -38,6 +38,16 @@ bool Holds(const SDL_Rect& outer, const SDL_Rect& inner) {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
+// The picture stretched to w x h with SDL's own filter, in its own format.
+SDL_Surface* Enlarged(SDL_Surface* s, int w, int h) {
+  if (s->format->BytesPerPixel != 4 || s->w > w || s->h > h) return nullptr;
+  SDL_Surface* big =
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, s->format->BitsPerPixel, s->format->format);
+  if (big && SDL_SoftStretchLinear(s, nullptr, big, nullptr) == 0) return big;
+  SDL_FreeSurface(big);
+  return nullptr;
+}
+
 // A copy of that part of the picture, its pixels as they are.
 SDL_Surface* Cropped(SDL_Surface* s, const SDL_Rect& part) {
   SDL_Surface* c =
@@ -157,8 +167,15 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     }
     if (!surface) surface = LoadSurface(sprite, t, w, h);
     if (surface && !t.svg && sprite.emoji.empty()) t.flat = FlatColour(surface, t.flatColour);
+    // Drawn at rest larger than its largest picture: enlarged once here as SDL would enlarge it
+    // on every frame, so that the frames copy it as it is.
+    if (surface && mayCrop && still && (surface->w != w || surface->h != h))
+      if (SDL_Surface* big = Enlarged(surface, w, h)) {
+        SDL_FreeSurface(surface);
+        surface = big;
+      }
     // A picture at rest bigger than the scene keeps only what shows (a background drawn larger
-    // than the window: 59 of its 33 MB at 3840x2160 would never show).
+    // than the window at 3840x2160: 33 of its 59 MB show).
     SDL_Rect part{0, 0, surface ? surface->w : 0, surface ? surface->h : 0};
     bool cropped = false;
     if (surface && mayCrop && still && surface->w == w && surface->h == h) {
