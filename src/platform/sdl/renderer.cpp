@@ -144,6 +144,9 @@ bool SceneRenderer::Draw(const Letterbox& box) {
       if (!waiting || pass == until) break;
     }
     if (waiting && decodeBudget_ > 0) return false;
+    // Textures made past the budget (a background at 3840x2160 is some 60 MB) are drawn in the
+    // next frame, so that the first frame shown of a scene only draws.
+    if (decodeBudget_ > 0 && took_ == frame_ && SDL_GetPerformanceCounter() > until) return false;
   }
   const SDL_Rect clip = sceneClip_;
   // Every texture first, in drawing order (decoding what is missing), so that what changed is
