@@ -57,15 +57,15 @@ if [ $need_fetch -eq 1 ]; then
 fi
 src() { cat "$DEPS/src/$1.dir"; }
 
-# --- The libraries, built for the web once, for size: every byte of them is downloaded.
-WEBFLAGS="-Os -fexceptions"
+# --- The libraries, built for the web once, for size (MinSizeRel: -Os): every byte is downloaded.
+WEBFLAGS="-fexceptions"
 cmake_web() {  # cmake_web NAME SOURCE_DIR [options...]; runs configured_NAME BUILD_DIR if defined
   local name="$1" source="$2"
   shift 2
   local b="$DEPS/build/$name"
   mkdir -p "$b"
   echo "== $name: configure"
-  emcmake cmake -S "$source" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+  emcmake cmake -S "$source" -B "$b" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DCMAKE_C_FLAGS="$WEBFLAGS" -DCMAKE_CXX_FLAGS="$WEBFLAGS" \
     -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_FIND_ROOT_PATH="$PREFIX" "$@" \
     >"$b/configure.log" 2>&1 || { tail -40 "$b/configure.log"; return 1; }
