@@ -3,7 +3,8 @@
 
   first   what the start and the hub draw and play: every file under assets/ (scenes, texts,
           every SVG: small, and the catalog reads each sprite's size from it), the text font, and
-          the short sounds, pictures and emoji named by the first scenes' files
+          the short sounds, pictures and emoji named by the first scenes' files (but for the
+          stickers, shown only once earned)
   later   every other sound and picture, and all the music (the biggest files): fetched in the
           background once the game shows its first frame; the hub's music starts when it arrives
 
@@ -27,10 +28,24 @@ import yaml
 FIRST_SCENES = ['start.yaml', 'house2.yaml', 'house.yaml', 'hub.yaml', 'common.yaml', 'gate.yaml',
                 'manifest.yaml']
 FONT_PATH = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'  # where the renderer opens it
+# Templates whose uses stay hidden until earned: a first visit's hub draws none of the shelf's
+# stickers, and a later visit has every file in the service worker's copy, so their pictures wait
+# with the rooms' (one the hub wants before they arrive is drawn from its SVG meanwhile).
+EARNED = {'sticker'}
 
 
 def words(text):
     return set(re.findall(r'[A-Za-z0-9_]+', text))
+
+
+def shown(node):
+    """The scene data without the uses of the EARNED templates, nor the objects' names (a sticker's
+    slot is named after the recipe whose picture it shows once earned)."""
+    if isinstance(node, dict):
+        return {k: shown(v) for k, v in node.items() if k != 'name'}
+    if isinstance(node, list):
+        return [shown(v) for v in node if not (isinstance(v, dict) and v.get('use') in EARNED)]
+    return node
 
 
 def first_words(scenes):
@@ -39,7 +54,7 @@ def first_words(scenes):
     templates, counted = {}, []
     for name in FIRST_SCENES:
         with open(os.path.join(scenes, name), encoding='utf-8') as f:
-            doc = yaml.safe_load(f) or {}
+            doc = shown(yaml.safe_load(f) or {})
         if isinstance(doc, dict):
             templates.update(doc.get('templates') or {})
             doc = {k: v for k, v in doc.items() if k != 'templates'}
