@@ -1,6 +1,8 @@
 #include "platform/motion_files.h"
 
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "platform/scene_yaml.h"
@@ -36,12 +38,20 @@ class Reader {
   }
 
   Pose ReadPose(const YAML::Node& n, Pose p = {}) const {
-    if (auto v = n["x"]) p.offset.x = Number(v);
-    if (auto v = n["y"]) p.offset.y = Number(v);
-    if (auto v = n["scale"]) p.scale = Number(v);
-    if (auto v = n["rotation"]) p.rotation = Number(v);
-    if (auto v = n["opacity"]) p.opacity = Number(v);
-    if (auto v = n["shade"]) p.shade = Number(v);
+    // The map walked once, not once a name (yaml-cpp's look-up walks it all, slowly in the
+    // browser): the first value of each name, read in this order, as look-ups would.
+    static constexpr std::string_view kNames[] = {"x",        "y",       "scale",
+                                                  "rotation", "opacity", "shade"};
+    float* const into[] = {&p.offset.x, &p.offset.y, &p.scale, &p.rotation, &p.opacity, &p.shade};
+    std::optional<YAML::Node> found[std::size(kNames)];
+    for (const auto& kv : n)
+      for (size_t i = 0; i < std::size(kNames); ++i)
+        if (!found[i] && kv.first.Scalar() == kNames[i]) {
+          found[i].emplace(kv.second);
+          break;
+        }
+    for (size_t i = 0; i < std::size(kNames); ++i)
+      if (found[i]) *into[i] = Number(*found[i]);
     return p;
   }
 
