@@ -48,6 +48,7 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, font] : fonts_) TTF_CloseFont(font);
   if (emojiFont_) TTF_CloseFont(emojiFont_);
+  if (warm_) SDL_DestroyTexture(warm_);
 }
 
 size_t SceneRenderer::spriteTextureCount() const {
@@ -144,6 +145,15 @@ bool SceneRenderer::Draw(const Letterbox& box) {
       if (!waiting || pass == until) break;
     }
     if (waiting && decodeBudget_ > 0) return false;
+#ifdef __EMSCRIPTEN__
+    // A new scene's big textures go to the GPU in a frame of their own, the loading picture
+    // staying (once: a frame then draws whatever it made).
+    if (!madeBig_.empty() && heldForUpload_ + 1 != frame_ && decodeBudget_ > 0) {
+      heldForUpload_ = frame_;
+      WarmUp();
+      return false;
+    }
+#endif
     // Textures made past the budget (a background at 3840x2160 is some 60 MB) are drawn in the
     // next frame, so that the first frame shown of a scene only draws.
     if (decodeBudget_ > 0 && took_ == frame_ && SDL_GetPerformanceCounter() > until) return false;
@@ -189,6 +199,7 @@ bool SceneRenderer::Draw(const Letterbox& box) {
   if (drewAll_) changed_.clear();
   lastDrawn_.swap(drawn_);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  madeBig_.clear();  // drawn now
   if (sceneChanged_) {
     // A new scene: what neither it nor the scene before showed goes now, not after many drawn
     // frames (an idle game draws none). Glyphs are small and shared by the rooms, so they stay.
@@ -348,7 +359,10 @@ bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
   bool left = false;
   for (const Item& item : preloads_)
     if (!SpriteTexture(*item.sprite, item.rect, kLookOnly, true)) {
-      if (SpriteTexture(*item.sprite, item.rect, kAskOnly, true)) return true;
+      if (SpriteTexture(*item.sprite, item.rect, kAskOnly, true)) {
+        WarmUp();
+        return true;
+      }
       left = true;
     }
   preloadsLeft_ = left;

@@ -192,6 +192,14 @@ class SceneRenderer {
   };
   std::vector<Pending> pending_;
   uint64_t took_ = 0;  // the frame that last took a decoded picture
+  // In a browser, textures this big (pixels) or bigger made since they were last drawn once into
+  // `warm_` (1x1), so that the GPU takes them in while nothing waits for it; the last frame held
+  // back for that (renderer.cpp).
+  static constexpr int kBigUpload = 1 << 20;
+  std::vector<SDL_Texture*> madeBig_;
+  SDL_Texture* warm_ = nullptr;
+  uint64_t heldForUpload_ = 0;
+  void WarmUp();
   std::unordered_map<const Sprite*, SpriteTextures> sprites_;
   std::unordered_map<uint64_t, TextTexture> texts_;  // by object id
   std::unordered_map<int, TTF_Font*> fonts_;         // the text font, by pixel size

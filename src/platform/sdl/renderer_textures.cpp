@@ -243,7 +243,9 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t,
 }
 
 SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {
+  const bool big = surface->w * surface->h >= kBigUpload;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (tex && big) madeBig_.push_back(tex);
   const bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette;
   SDL_FreeSurface(surface);
   if (!tex) return nullptr;
@@ -251,6 +253,20 @@ SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {
   SDL_SetTextureBlendMode(tex, alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   return tex;
+}
+
+void SceneRenderer::WarmUp() {
+#ifdef __EMSCRIPTEN__
+  // The browser's GPU layer copies a texture's pixels in at its first draw; a frame drawing a
+  // new background waited some 50 ms here for that.
+  if (!warm_)
+    warm_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+  if (warm_ && SDL_SetRenderTarget(renderer_, warm_) == 0) {
+    for (SDL_Texture* t : madeBig_) SDL_RenderCopy(renderer_, t, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+#endif
+  madeBig_.clear();
 }
 
 void SceneRenderer::Forget(uint64_t before, bool glyphs) {
