@@ -298,7 +298,8 @@ TEST_F(RendererPictures, EveryFramePaintsEveryPixel) {
 }
 
 // With the software renderer a picture at rest gets a texture of its drawn size; pictures coming
-// to rest at a new size together get theirs one a frame, drawn from the old ones meanwhile.
+// to rest at a new size together get theirs one a frame at most, decoded on the threads and drawn
+// from the old ones meanwhile (the loop waits for them: a hang ends at the timeout).
 TEST_F(RendererPictures, PicturesComingToRestAtANewSizeAreRefitOneAFrame) {
   std::vector<const Sprite*> sprites;
   for (int i = 0; i < 3; ++i) {
@@ -315,12 +316,16 @@ TEST_F(RendererPictures, PicturesComingToRestAtANewSizeAreRefitOneAFrame) {
   Draw(r);
   EXPECT_EQ(r.spriteTextureCount(), 3u);
   for (engine::SceneObject* o : shown) o->size = {250, 250};
-  for (size_t frame = 0; frame < 6; ++frame) {
+  Draw(r);
+  EXPECT_EQ(r.spriteTextureCount(), 3u);  // the first frame at the new size is not yet at rest
+  for (size_t frame = 1, before = 3; before < 6; ++frame) {
     SCOPED_TRACE(frame);
     Draw(r);
-    // The first frame at the new size is not yet at rest.
-    EXPECT_EQ(r.spriteTextureCount(), 3 + std::min<size_t>(frame, 3));
+    const size_t now = r.spriteTextureCount();
+    EXPECT_LE(now, before + 1);
     for (int i = 0; i < 3; ++i) ExpectColour(Pixel(400 + 500 * i, 540), kRed);
+    ASSERT_GE(now, before);
+    before = now;
   }
 }
 

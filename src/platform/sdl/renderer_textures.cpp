@@ -133,9 +133,13 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   // A picture come to rest at a new size draws from the texture nearest that size until its own
   // is made, a few a frame, so that many settling at once cost no frame.
   const bool refit = exact && software_ && !t.sizes.empty();
-  if (!best && refit && load && refits_ >= kRefitsPerFrame)
+  const auto nearest = [&] {
+    SizedTexture* n = nullptr;
     for (SizedTexture& s : t.sizes)
-      if (!s.cropped && (!best || std::abs(s.w - w) < std::abs(best->w - w))) best = &s;
+      if (!s.cropped && (!n || std::abs(s.w - w) < std::abs(n->w - w))) n = &s;
+    return n;
+  };
+  if (!best && refit && load && refits_ >= kRefitsPerFrame) best = nearest();
   if (!best) {
     if (!load) return nullptr;
     refits_ += refit;
@@ -156,10 +160,19 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       }
       it->asked = frame_;
       // Each frame takes one picture, more while it has time; one only asked for is taken
-      // whenever it is done.
-      if (until != kAskOnly && took_ == frame_ && SDL_GetPerformanceCounter() > until)
-        return nullptr;
-      if (!it->load->Step(until)) return nullptr;
+      // whenever it is done. A refit decodes aside, drawn from the nearest texture meanwhile:
+      // at 3840x2160 a background's decoding would hold a frame that is shown.
+      const Uint64 wait = refit ? kAskOnly : until;
+      if (wait != kAskOnly && took_ == frame_ && SDL_GetPerformanceCounter() > wait) return nullptr;
+      if (!it->load->Step(wait)) {
+        SizedTexture* stand = refit ? nearest() : nullptr;
+        if (stand) {
+          stand->lastUsed = frame_;
+          if (entry) *entry = stand;
+          return stand->texture;
+        }
+        if (!refit || !it->load->Step(until)) return nullptr;
+      }
       took_ = frame_;
       surface = it->load->Take();
       pending_.erase(it);
