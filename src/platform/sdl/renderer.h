@@ -112,6 +112,9 @@ class SceneRenderer {
     SDL_Color flatColour{};
     float lastW = 0, lastH = 0;  // the size it was drawn at last
     float lastX = 0, lastY = 0;  // and the place
+    // The frame its first texture was made in: within that frame it is still seen for the first
+    // time, whether its picture came while the frame asked for it or when it waited.
+    uint64_t firstMade = 0;
   };
   struct TextTexture {
     std::string text;

@@ -91,10 +91,11 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   bool exact = false, still = false;
   if (sized) {
     const bool steady = drawn.w == t.lastW && drawn.h == t.lastH;
-    still = (steady && drawn.x == t.lastX && drawn.y == t.lastY) || t.sizes.empty();
+    const bool firstSight = t.sizes.empty() || t.firstMade == frame_;
+    still = (steady && drawn.x == t.lastX && drawn.y == t.lastY) || firstSight;
     if (load && until != kAskOnly) t.lastW = drawn.w, t.lastH = drawn.h;
     if (load && until != kAskOnly) t.lastX = drawn.x, t.lastY = drawn.y;
-    exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || t.sizes.empty());
+    exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || firstSight);
     if (exact) {
       // The software renderer draws whole pixels of the truncated size, and copies a texture of
       // exactly that size without any scaling (or the temporary pictures scaling makes).
@@ -218,6 +219,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       t.failed = true;
       return t.sizes.empty() ? nullptr : t.sizes.back().texture;
     }
+    if (t.sizes.empty()) t.firstMade = frame_;
     // Recorded at the size asked: the largest picture may be smaller than a huge draw.
     t.sizes.push_back(
         {sized ? w : sw, sized ? h : sh, tex, frame_, std::move(inked), part, cropped});
