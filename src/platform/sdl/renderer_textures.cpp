@@ -159,21 +159,23 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
         }
         it = pending_.insert(pending_.end(), {pictureFiles_.Start(sprite, w, h), frame_});
       }
+      const bool askedBefore = it->asked != frame_;
       it->asked = frame_;
-      // Each frame takes one picture, more while it has time; one only asked for is taken
-      // whenever it is done. A refit decodes aside, drawn from the nearest texture meanwhile:
-      // at 3840x2160 a background's decoding would hold a frame that is shown.
-      const Uint64 wait = refit ? kAskOnly : until;
-      if (wait != kAskOnly && took_ == frame_ && SDL_GetPerformanceCounter() > wait) return nullptr;
-      if (!it->load->Step(wait)) {
-        SizedTexture* stand = refit ? nearest() : nullptr;
-        if (stand) {
+      // A refit decodes aside through the frame that asks for it, drawn from the nearest texture
+      // meanwhile (at 3840x2160 a background's decoding would hold a frame that is shown), and
+      // is waited for in the next, so that which texture a frame draws is the same however fast
+      // the threads are.
+      if (refit && !askedBefore)
+        if (SizedTexture* stand = nearest()) {
           stand->lastUsed = frame_;
           if (entry) *entry = stand;
           return stand->texture;
         }
-        if (!refit || !it->load->Step(until)) return nullptr;
-      }
+      // Each frame takes one picture, more while it has time; one only asked for is taken
+      // whenever it is done.
+      if (until != kAskOnly && took_ == frame_ && SDL_GetPerformanceCounter() > until)
+        return nullptr;
+      if (!it->load->Step(until)) return nullptr;
       took_ = frame_;
       surface = it->load->Take();
       pending_.erase(it);
