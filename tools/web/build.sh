@@ -58,7 +58,11 @@ fi
 src() { cat "$DEPS/src/$1.dir"; }
 
 # --- The libraries, built for the web once, for size (MinSizeRel: -Os): every byte is downloaded.
-WEBFLAGS="-fexceptions"
+# C++ exceptions are the wasm's own (-fwasm-exceptions): with -fexceptions every call that may
+# throw went out to a JavaScript trampoline and back. (yaml-cpp's and FreeType's steps are named
+# for it, so a deps folder built with the old exceptions rebuilds them: objects of the two kinds
+# do not link together, and FreeType's setjmp had made it one of the old kind.)
+WEBFLAGS="-fwasm-exceptions"
 cmake_web() {  # cmake_web NAME SOURCE_DIR [options...]; runs configured_NAME BUILD_DIR if defined
   local name="$1" source="$2"
   shift 2
@@ -79,7 +83,7 @@ built() { [ -f "$DEPS/build/$1.done" ]; }
 
 # FreeType with only what one unhinted TrueType font needs (the generated options header is the
 # one installed, so SDL2_ttf is compiled against the same).
-configured_freetype-ttf() {
+configured_freetype-ttf-wasm-eh() {
   cp tools/web/freetype/ftmodule.h "$1/include/freetype/config/"
   sed -i -E 's,^#define (TT_CONFIG_OPTION_BYTECODE_INTERPRETER|TT_CONFIG_OPTION_GX_VAR_SUPPORT|FT_CONFIG_OPTION_USE_(ZLIB|LZW)|FT_CONFIG_OPTION_SVG)$,/* #undef \1 */,' \
     "$1/include/freetype/config/ftoption.h"
@@ -88,7 +92,7 @@ configured_freetype-ttf() {
 SDL_LIB="$PREFIX/lib/libSDL2.a"
 SDL_INC="$PREFIX/include/SDL2"
 deps_start=$(date +%s)
-if ! built sdl2-lean || ! built freetype-ttf || ! built yaml-cpp || ! built webp; then
+if ! built sdl2-lean || ! built freetype-ttf-wasm-eh || ! built yaml-cpp-wasm-eh || ! built webp; then
   # SDL's configure is slow and mostly serial, so the others build alongside it. SDL leaves out
   # what the game never uses in a browser: game controllers, haptics, sensors, the battery, YUV
   # textures and RLE-encoded surfaces.
@@ -97,10 +101,10 @@ if ! built sdl2-lean || ! built freetype-ttf || ! built yaml-cpp || ! built webp
     -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF \
     -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
     -DCMAKE_C_FLAGS="$WEBFLAGS -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0" & pids+=($!); }
-  built freetype-ttf || { cmake_web freetype-ttf "$(src freetype)" -DBUILD_SHARED_LIBS=OFF \
+  built freetype-ttf-wasm-eh || { cmake_web freetype-ttf-wasm-eh "$(src freetype)" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON & pids+=($!); }
-  built yaml-cpp || { cmake_web yaml-cpp "$(src yaml-cpp)" -DBUILD_SHARED_LIBS=OFF \
+  built yaml-cpp-wasm-eh || { cmake_web yaml-cpp-wasm-eh "$(src yaml-cpp)" -DBUILD_SHARED_LIBS=OFF \
     -DYAML_BUILD_SHARED_LIBS=OFF -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
     -DYAML_CPP_BUILD_CONTRIB=OFF & pids+=($!); }
   # The web copies of the pictures are WebP; SDL2_image decodes those the browser cannot.

@@ -10,7 +10,7 @@ export NODE_PATH=/usr/share/nodejs
 PREFIX="$PWD/build-web/deps/prefix"
 OUT="$PWD/build-web/minimal"
 rm -rf "$OUT" && mkdir -p "$OUT"
-em++ -O3 -fexceptions tools/web/minimal/minimal.cpp -I"$PREFIX/include/SDL2" -I"$PREFIX/include" \
+em++ -O3 -fwasm-exceptions tools/web/minimal/minimal.cpp -I"$PREFIX/include/SDL2" -I"$PREFIX/include" \
   "$PREFIX/lib/libSDL2_image.a" "$PREFIX/lib/libwebp.a" "$PREFIX/lib/libSDL2.a" -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 \
   -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0 --js-library tools/web/sdl_js_deps.js \
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=littlehouse_sdl_js_deps --shell-file tools/web/minimal/shell.html \
