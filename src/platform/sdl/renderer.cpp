@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/sdl/changed_area.h"
+#include "platform/sdl/heap.h"
 
 namespace engine {
 namespace {
@@ -319,7 +320,15 @@ void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
   }
   const bool turnedInSoftware = software_ && item.turning;
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-  SDL_RenderCopyExF(renderer_, tex, nullptr, &look.dst, item.angle, nullptr, SDL_FLIP_NONE);
+  int w = 0, h = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+  if (software_ && (item.angle != 0 || int(look.dst.w) != w || int(look.dst.h) != h)) {
+    const FrameTemporaries temporaries;
+    SDL_RenderCopyExF(renderer_, tex, nullptr, &look.dst, item.angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(renderer_);  // the copy's own pictures are made and freed in here
+  } else {
+    SDL_RenderCopyExF(renderer_, tex, nullptr, &look.dst, item.angle, nullptr, SDL_FLIP_NONE);
+  }
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
 }
 
