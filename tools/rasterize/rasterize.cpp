@@ -1,7 +1,8 @@
 // Build-time tool: renders one SVG sprite to PNGs at half, once and twice the SVG's own size, so
 // the game decodes the smallest PNG at or above the size it draws instead of rasterizing the SVG.
-//   rasterize IN.svg OUTDIR [PNGQUANT]
-// writes OUTDIR/NAME.png, OUTDIR/NAME@0.5x.png, OUTDIR/NAME@2x.png. With PNGQUANT (the program),
+//   rasterize [--web] IN.svg OUTDIR [PNGQUANT]
+// writes OUTDIR/NAME.png, OUTDIR/NAME@0.5x.png, OUTDIR/NAME@2x.png (with --web only
+// OUTDIR/NAME@0.75x.png, the size the browser's canvas draws). With PNGQUANT (the program),
 // the twice-size picture, four times the pixels and needed only by the biggest screens, is
 // quantized to 256 colours: about a third of the bytes, and a cartoon loses nothing a child sees.
 // The rasterizer is SDL2_image's (nanosvg). The PNGs are written with libpng without row filters:
@@ -140,8 +141,11 @@ bool Quantize(const std::string& pngquant, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --web: only the browser's size (tools/web/build.sh quantizes it itself).
+  const bool web = argc > 1 && std::string(argv[1]) == "--web";
+  if (web) --argc, ++argv;
   if (argc != 3 && argc != 4) {
-    std::fputs("usage: rasterize IN.svg OUTDIR [PNGQUANT]\n", stderr);
+    std::fputs("usage: rasterize [--web] IN.svg OUTDIR [PNGQUANT]\n", stderr);
     return 2;
   }
   const std::string in = argv[1], dir = argv[2];
@@ -167,7 +171,10 @@ int main(int argc, char** argv) {
 
   std::string name = in.substr(in.find_last_of('/') + 1);
   name = name.substr(0, name.rfind('.'));
-  for (const engine::PictureScale& s : engine::kPictureScales) {
+  const std::vector<engine::PictureScale> scales =
+      web ? std::vector{engine::kWebPictureScale}
+          : std::vector(std::begin(engine::kPictureScales), std::end(engine::kPictureScales));
+  for (const engine::PictureScale& s : scales) {
     const int sw = engine::ScaledSize(w, s.factor), sh = engine::ScaledSize(h, s.factor);
     const std::string out = dir + "/" + engine::PictureFile(name, s);
     if (!Render(svg, sw, sh, out)) return 1;

@@ -151,22 +151,34 @@ EMOJI_RAW="$HOST/emoji"
 rm -rf "$EMOJI_RAW"
 "$EMOJI_TOOL" assets/sprites "$EMOJI_RAW"
 
+# The sprites at the one size the browser draws them (its canvas has at most 1080 lines), each
+# made again only when its SVG or the rasterizer changed.
+RASTERIZE="$HOST/desktop/tools/rasterize/rasterize"
+WEB_SIZE="$HOST/web-size"
+mkdir -p "$WEB_SIZE"
+for svg in assets/sprites/*.svg; do
+  png="$WEB_SIZE/$(basename "$svg" .svg)@0.75x.png"
+  [ "$png" -nt "$svg" ] && [ "$png" -nt "$RASTERIZE" ] || echo "$svg"
+done | xargs -r -P"$JOBS" -I{} "$RASTERIZE" --web {} "$WEB_SIZE"
+for f in "$WEB_SIZE"/*.png; do
+  [ -e "assets/sprites/$(basename "$f" @0.75x.png).svg" ] || rm -f "$f"
+done
+
 # Flat-coloured cartoon pictures lose nothing a child sees at 256 colours, and shrink about 3x:
-# each picture is quantized again only when the desktop build made it anew.
+# each picture is quantized again only when it was made anew.
 quantize() {  # quantize FROM_DIR TO_DIR
   mkdir -p "$2"
   local f
   for f in "$1"/*.png; do
-    case "$f" in *@*) continue ;; esac  # the design size only: the canvas has at most 1080 lines
     [ "$2/${f##*/}" -nt "$f" ] || echo "$f"
   done | xargs -r -P"$JOBS" -I{} sh -c \
     'pngquant --force --skip-if-larger --speed 3 --output "$1/$(basename "$0")" "$0" || cp "$0" "$1/"' {} "$2"
   # pictures whose source is gone go too
-  for f in "$2"/*.png; do [ -e "$1/${f##*/}" ] && [[ "$f" != *@* ]] || rm -f "$f"; done
+  for f in "$2"/*.png; do [ -e "$1/${f##*/}" ] || rm -f "$f"; done
 }
 PICTURES="$OUT/pictures"
 EMOJI="$OUT/emoji"
-quantize "$HOST/desktop/assets/pictures" "$PICTURES"
+quantize "$WEB_SIZE" "$PICTURES"
 quantize "$EMOJI_RAW" "$EMOJI"
 
 # What the browser downloads: the quantized pictures as lossless WebP, the very same pixels (and

@@ -14,7 +14,7 @@ em++ -O3 -fwasm-exceptions tools/web/minimal/minimal.cpp -I"$PREFIX/include/SDL2
   "$PREFIX/lib/libSDL2_image.a" "$PREFIX/lib/libwebp.a" "$PREFIX/lib/libSDL2.a" -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 \
   -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0 --js-library tools/web/sdl_js_deps.js \
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=littlehouse_sdl_js_deps --shell-file tools/web/minimal/shell.html \
-  --preload-file build-web/pictures/house_bg.png@/picture.png -o "$OUT/index.html"
+  --preload-file build-web/pictures/house_bg@@0.75x.png@/picture.png -o "$OUT/index.html"
 for f in "$OUT"/*; do
   brotli -f -q 11 -o "$f.br" "$f"
   gzip -k -f -9 "$f"

@@ -118,9 +118,10 @@ def main():
         first['/assets/text/' + f] = os.path.join(texts, f)
     for folder, site in [(a.pictures, '/pictures/'), (a.emoji, '/emoji/')]:
         for f in sorted(os.listdir(folder)):
-            # the design size only (NAME.webp, not NAME@2x.webp): the canvas has at most 1080 lines
+            # one size of each (NAME@0.75x.webp: the canvas has at most 1080 lines)
             name, ext = os.path.splitext(f)
-            if ext in ('.png', '.webp') and '@' not in f:
+            name = name.split('@')[0]
+            if ext in ('.png', '.webp'):
                 (first if name in wanted else later)[site + f] = os.path.join(folder, f)
     # The music is the biggest; of the short sounds, the ones the start and the hub play.
     for f in os.listdir(a.sounds):

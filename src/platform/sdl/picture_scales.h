@@ -1,6 +1,6 @@
 // The sizes tools/rasterize pre-renders every SVG sprite at, and the names of their files in the
 // one pictures folder: NAME@0.5x.png, NAME.png (the design size), NAME@2x.png. The browser's
-// copies are WebP, a third smaller to download (tools/web/build.sh).
+// copies are NAME@0.75x.webp, WebP a third smaller to download (tools/web/build.sh).
 #pragma once
 
 #include <algorithm>
@@ -12,11 +12,13 @@ struct PictureScale {
   const char* suffix;
   float factor;
 };
+// The browser caps its canvas at 1080 lines, three quarters of the design's 1440, and downloads
+// every byte: its pictures are made at that size alone (tools/rasterize --web), made smaller on
+// the GPU or enlarged by the renderer when drawn otherwise.
+inline constexpr PictureScale kWebPictureScale = {"@0.75x", 0.75f};
 // Smallest first.
 #ifdef __EMSCRIPTEN__
-// The browser caps its canvas at the design's 1080 lines and downloads every byte: the design
-// size alone, made smaller on the CPU or enlarged by the renderer when drawn otherwise.
-inline constexpr PictureScale kPictureScales[] = {{"", 1.0f}};
+inline constexpr PictureScale kPictureScales[] = {kWebPictureScale};
 #else
 inline constexpr PictureScale kPictureScales[] = {{"@0.5x", 0.5f}, {"", 1.0f}, {"@2x", 2.0f}};
 #endif
