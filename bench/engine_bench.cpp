@@ -22,6 +22,7 @@
 #include "platform/headless/headless.h"
 #ifdef LITTLEHOUSE_WINDOW
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/picture_scales.h"
 #include "platform/sdl/pictures.h"
 #include "platform/sdl/renderer.h"
 #endif
@@ -218,11 +219,13 @@ std::vector<const engine::Sprite*> NamedPictures(const engine::SceneObject& root
   return sprites;
 }
 
-// The scene built, then every picture it names decoded at its native size the way the window
-// decodes them: an SVG's pre-rendered PNG from the build on the window's decoding threads, all
-// asked for at once and then waited for (no checksums, as the window); a PNG sprite, or an SVG
-// the build made no pictures of, on this thread. No textures are made.
-void LoadSceneWithPictures(benchmark::State& state, const std::string& scene) {
+// The scene built, then every picture it names decoded the way the window decodes them, at its
+// native size times `drawn` (0.5: a 1280x720 window, half the stage; the window picks the
+// smallest pre-rendered set at or above the size drawn): an SVG's pre-rendered PNG from the
+// build on the window's decoding threads, all asked for at once and then waited for (no
+// checksums, as the window); a PNG sprite, or an SVG the build made no pictures of, on this
+// thread at its native size. No textures are made.
+void LoadSceneWithPictures(benchmark::State& state, const std::string& scene, float drawn) {
   Session s(scene);
   const engine::PictureFiles files(Game().picturesDir);  // its threads made once, as the window's
   std::vector<std::unique_ptr<engine::PictureLoad>> loads;
@@ -233,7 +236,8 @@ void LoadSceneWithPictures(benchmark::State& state, const std::string& scene) {
     for (const engine::Sprite* sprite : NamedPictures(s.engine->root())) {
       const bool svg = sprite->file.extension() == ".svg";
       if (svg && files.HasPictures(*sprite)) {
-        loads.push_back(files.Start(*sprite, sprite->width, sprite->height));
+        loads.push_back(files.Start(*sprite, engine::ScaledSize(sprite->width, drawn),
+                                    engine::ScaledSize(sprite->height, drawn)));
         continue;
       }
       bool pictures = false;
@@ -364,11 +368,13 @@ const bool registered = [] {
     })->Unit(benchmark::kMillisecond);
 #ifdef LITTLEHOUSE_WINDOW
   for (const std::string& scene : Game().scenes->sceneNames()) {
-    benchmark::RegisterBenchmark(
-        ("LoadSceneWithPictures/" + scene).c_str(),
-        [scene](benchmark::State& st) { LoadSceneWithPictures(st, scene); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();  // the decoding is on other threads
+    for (const float drawn : {1.0f, 0.5f})
+      benchmark::RegisterBenchmark(
+          ((drawn == 1.0f ? "LoadSceneWithPictures/" : "LoadSceneWithPicturesAt1280x720/") + scene)
+              .c_str(),
+          [scene, drawn](benchmark::State& st) { LoadSceneWithPictures(st, scene, drawn); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();  // the decoding is on other threads
     benchmark::RegisterBenchmark(
         ("LoadSceneWithPicturesSerial/" + scene).c_str(),
         [scene](benchmark::State& st) { LoadSceneWithPicturesSerial(st, scene); })
