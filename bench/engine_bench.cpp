@@ -220,9 +220,9 @@ std::vector<const engine::Sprite*> NamedPictures(const engine::SceneObject& root
 }
 
 // The scene built, then every picture it names decoded the way the window decodes them, at its
-// native size times `drawn` (0.5: a 1280x720 window, half the stage; the window picks the
-// smallest pre-rendered set at or above the size drawn): an SVG's pre-rendered PNG from the
-// build on the window's decoding threads, all asked for at once and then waited for (no
+// native size times `drawn` (0.5: a 1280x720 window, half the stage; 1.5: 3840x2160; the window
+// picks the smallest pre-rendered set at or above the size drawn): an SVG's pre-rendered PNG from
+// the build on the window's decoding threads, all asked for at once and then waited for (no
 // checksums, as the window); a PNG sprite, or an SVG the build made no pictures of, on this
 // thread at its native size. No textures are made.
 void LoadSceneWithPictures(benchmark::State& state, const std::string& scene, float drawn) {
@@ -368,10 +368,11 @@ const bool registered = [] {
     })->Unit(benchmark::kMillisecond);
 #ifdef LITTLEHOUSE_WINDOW
   for (const std::string& scene : Game().scenes->sceneNames()) {
-    for (const float drawn : {1.0f, 0.5f})
+    for (const auto& [drawn, name] : {std::pair{1.0f, "LoadSceneWithPictures/"},
+                                      {0.5f, "LoadSceneWithPicturesAt1280x720/"},
+                                      {1.5f, "LoadSceneWithPicturesAt3840x2160/"}})
       benchmark::RegisterBenchmark(
-          ((drawn == 1.0f ? "LoadSceneWithPictures/" : "LoadSceneWithPicturesAt1280x720/") + scene)
-              .c_str(),
+          (name + scene).c_str(),
           [scene, drawn](benchmark::State& st) { LoadSceneWithPictures(st, scene, drawn); })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();  // the decoding is on other threads
