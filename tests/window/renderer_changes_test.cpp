@@ -109,7 +109,7 @@ class RendererChanges : public ::testing::Test {
     std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w
                         << "\" height=\"" << h << "\"><rect width=\"" << w << "\" height=\"" << h
                         << "\" fill=\"#3070c0\"/></svg>";
-    for (const auto& [suffix, scale] : {std::pair{"@0.5x", 1}, std::pair{"", 2}, {"@1.5x", 3}}) {
+    for (const auto& [suffix, scale] : {std::pair{"@0.5x", 1}, std::pair{"", 2}, {"@2x", 4}}) {
       SDL_Surface* s = Pattern(w * scale / 2, h * scale / 2, false, sprinkled);
       const fs::path png = dir_ / "pictures" / (name + suffix + ".png");
       EXPECT_EQ(IMG_SavePNG(s, png.c_str()), 0) << IMG_GetError();

@@ -116,10 +116,10 @@ class RendererPictures : public ::testing::Test {
     return path;
   }
   // The build's three pictures of an SVG of design size w x h, in colours of their own.
-  void AddPictures(const std::string& name, int w, int h, Rgb half, Rgb one, Rgb largest) {
+  void AddPictures(const std::string& name, int w, int h, Rgb half, Rgb one, Rgb twice) {
     AddPicture(name + "@0.5x.png", w / 2, h / 2, half);
     AddPicture(name + ".png", w, h, one);
-    AddPicture(name + "@1.5x.png", w * 3 / 2, h * 3 / 2, largest);
+    AddPicture(name + "@2x.png", w * 2, h * 2, twice);
   }
   void AddPictures(const std::string& name, int w, int h, Rgb colour) {
     AddPictures(name, w, h, colour, colour, colour);
@@ -172,9 +172,8 @@ TEST_F(RendererPictures, AnSvgIsDrawnFromTheSmallestPictureThatCoversItsDrawnSiz
   const struct {
     float w, h;
     Rgb want;
-  } cases[] = {{150, 75, kRed},    {200, 100, kRed},  {201, 100, kGreen},
-               {400, 200, kGreen}, {400, 201, kBlue}, {600, 300, kBlue},
-               {601, 300, kBlue},  {800, 400, kBlue}, {1600, 800, kBlue}};
+  } cases[] = {{150, 75, kRed},   {200, 100, kRed},  {201, 100, kGreen}, {400, 200, kGreen},
+               {400, 201, kBlue}, {800, 400, kBlue}, {1600, 800, kBlue}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)));
     const std::string name = "box" + std::to_string(int(c.w)) + "_" + std::to_string(int(c.h));
@@ -200,7 +199,7 @@ TEST_F(RendererPictures, AMissingPictureFallsBackToTheSvg) {
 TEST_F(RendererPictures, APictureOlderThanItsSvgIsNotUsed) {
   const Sprite* box = AddSvg("box", 400, 200, kBlue);
   AddPictures("box", 400, 200, kRed);
-  const fs::path png = dir_ / "pictures" / "box@1.5x.png";
+  const fs::path png = dir_ / "pictures" / "box@2x.png";
   fs::last_write_time(png, fs::last_write_time(box->file) - std::chrono::hours(1));
   ExpectColour(DrawnColour(box, 200, 100, dir_ / "pictures"), kBlue);
 }
@@ -479,8 +478,8 @@ int DifferentRows(const SDL_Surface* a, const SDL_Surface* b) {
   return n;
 }
 
-// What the build made: every SVG sprite's pictures at half, once and one and a half times the SVG's
-// size, the design size with the pixels of the SVG as the rasterizer reads it (gradients mended).
+// What the build made: every SVG sprite's pictures at half, once and twice the SVG's size, the
+// design size with the pixels of the SVG as the rasterizer reads it (gradients mended).
 TEST(BuiltPictures, EverySvgSpriteHasItsPicturesWithItsPixels) {
   const fs::path sprites = fs::path(LITTLEHOUSE_ASSETS_DIR) / "sprites";
   const fs::path pictures = LITTLEHOUSE_PICTURES_DIR;
@@ -497,7 +496,7 @@ TEST(BuiltPictures, EverySvgSpriteHasItsPicturesWithItsPixels) {
     SDL_RWclose(rw);
     ASSERT_NE(fromSvg, nullptr) << IMG_GetError();
     const int w = fromSvg->w, h = fromSvg->h;
-    for (const auto& [suffix, factor] : {std::pair{"@0.5x", 0.5f}, {"@1.5x", 1.5f}}) {
+    for (const auto& [suffix, factor] : {std::pair{"@0.5x", 0.5f}, {"@2x", 2.0f}}) {
       SDL_Surface* other = IMG_Load((pictures / (svg.stem().string() + suffix + ".png")).c_str());
       ASSERT_NE(other, nullptr) << suffix << ": " << IMG_GetError();
       EXPECT_EQ(other->w, std::max(1, int(float(w) * factor + 0.5f))) << suffix;

@@ -1,10 +1,9 @@
-// Build-time tool: renders one SVG sprite to PNGs at half, once and one and a half times the SVG's
-// own size, so the game decodes the smallest PNG at or above the size it draws instead of
-// rasterizing the SVG.
+// Build-time tool: renders one SVG sprite to PNGs at half, once and twice the SVG's own size, so
+// the game decodes the smallest PNG at or above the size it draws instead of rasterizing the SVG.
 //   rasterize [--web] IN.svg OUTDIR [PNGQUANT]
-// writes OUTDIR/NAME.png, OUTDIR/NAME@0.5x.png, OUTDIR/NAME@1.5x.png (with --web only
+// writes OUTDIR/NAME.png, OUTDIR/NAME@0.5x.png, OUTDIR/NAME@2x.png (with --web only
 // OUTDIR/NAME@0.75x.png, the size the browser's canvas draws). With PNGQUANT (the program),
-// the largest picture, 2.25 times the pixels and needed only by the biggest screens, is
+// the twice-size picture, four times the pixels and needed only by the biggest screens, is
 // quantized to 256 colours: about a third of the bytes, and a cartoon loses nothing a child sees.
 // The rasterizer is SDL2_image's (nanosvg). The PNGs are written with libpng without row filters:
 // these flat-coloured pictures compress as well unfiltered and decode about three times faster

@@ -1,5 +1,5 @@
 // The sizes tools/rasterize pre-renders every SVG sprite at, and the names of their files in the
-// one pictures folder: NAME@0.5x.png, NAME.png (the design size), NAME@1.5x.png. The browser's
+// one pictures folder: NAME@0.5x.png, NAME.png (the design size), NAME@2x.png. The browser's
 // copies are NAME@0.75x.webp, WebP a third smaller to download (tools/web/build.sh).
 #pragma once
 
@@ -20,10 +20,7 @@ inline constexpr PictureScale kWebPictureScale = {"@0.75x", 0.75f};
 #ifdef __EMSCRIPTEN__
 inline constexpr PictureScale kPictureScales[] = {kWebPictureScale};
 #else
-// The largest is exactly a 3840x2160 screen's background (the stage is 2560x1440): decoded without
-// shrinking, and the shipped files hold it where a twice-size set would not fit. Larger drawn
-// sizes are enlarged.
-inline constexpr PictureScale kPictureScales[] = {{"@0.5x", 0.5f}, {"", 1.0f}, {"@1.5x", 1.5f}};
+inline constexpr PictureScale kPictureScales[] = {{"@0.5x", 0.5f}, {"", 1.0f}, {"@2x", 2.0f}};
 #endif
 
 inline int ScaledSize(int size, float factor) {

@@ -1,5 +1,5 @@
 // Where a sprite's pixels come from at a given drawn size: the build's pre-rendered PNGs of an SVG
-// (tools/rasterize: NAME@0.5x.png, NAME.png, NAME@1.5x.png), the smallest at or above that size,
+// (tools/rasterize: NAME@0.5x.png, NAME.png, NAME@2x.png), the smallest at or above that size,
 // made smaller on the CPU to the size asked; the SVG rasterized only when the build made none.
 #pragma once
 
