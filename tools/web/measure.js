@@ -9,7 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
-const { serve, LAUNCH } = require('../../web/test/harness');
+const { serve, tapObject, LAUNCH } = require('../../web/test/harness');
 
 const [SITE, MINIMAL] = process.argv.slice(2).map((d) => path.resolve(d));
 const VIEWPORT = { width: 1280, height: 800 };
@@ -61,13 +61,6 @@ const gameAt = (scene) => new Function(`return window.Module && Module.calledRun
   JSON.parse(Module.ccall('lh_scene', 'string', [], [])).scene === ${JSON.stringify(scene)}`);
 const minimalDrawn = () => !!window.firstFrame;
 
-async function tapObject(page, p) {
-  const o = await page.waitForFunction((q) => {
-    const o = JSON.parse(Module.ccall('lh_object', 'string', ['string'], [q]));
-    return o.shown && o;
-  }, p, { timeout: 20000 }).then((h) => h.jsonValue());
-  await page.touchscreen.tap(o.page.x + o.page.w / 2, o.page.y + o.page.h / 2);
-}
 
 // The longest main-thread task (over 50 ms: the browser's long-task report) and the longest gap
 // between animation frames from tapping the kitchen's window until the kitchen has settled.
@@ -133,11 +126,18 @@ async function main() {
     await small.context.close();
     const local = await load(browser, siteUrl, gameAt(HUB));
     const firstFrame = await local.page.evaluate(() => littleHouse.firstFrame);
+    // The hub's first frame on screen (its pictures decoded), which comes a frame or more after
+    // its scene opened; a site built before the page told it has no figure.
+    const hubDrawn = await local.page.waitForFunction((hub) => !littleHouse.drawn || littleHouse.drawn[hub],
+      HUB, { timeout: 20000, polling: 10 }).then(() => local.page.evaluate((hub) =>
+      littleHouse.drawn ? littleHouse.drawn[hub] : null, HUB));
     row('first payload: the page and what the hub needs (brotli)', kb(local.bytes), kb(small.bytes), '<= 800 KB');
     const change = await roomChange(local.page);
     await local.context.close();
     row('first frame, local, cold (ms after navigation)', Math.round(firstFrame), Math.round(smallFrame), '');
     row('hub shown, local, cold (ms)', local.ms, small.ms, '<= 300 ms');
+    row('hub drawn, local, cold (ms after navigation)', hubDrawn ? Math.round(hubDrawn) : '-',
+      Math.round(smallFrame), '');
 
     // The same room change with SDL's own mixing on the main thread, the page's fallback.
     const sdl = await load(browser, siteUrl + '?sdlaudio', gameAt(HUB));

@@ -79,4 +79,13 @@ const LAUNCH = {
     '--disable-sync', '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
 };
 
-module.exports = { serve, check, summary, LAUNCH };
+// Touches the middle of a named object of the running game once it is shown.
+async function tapObject(page, path) {
+  const o = await page.waitForFunction((q) => {
+    const o = JSON.parse(Module.ccall('lh_object', 'string', ['string'], [q]));
+    return o.shown && o;
+  }, path, { timeout: 20000 }).then((h) => h.jsonValue());
+  await page.touchscreen.tap(o.page.x + o.page.w / 2, o.page.y + o.page.h / 2);
+}
+
+module.exports = { serve, check, summary, tapObject, LAUNCH };

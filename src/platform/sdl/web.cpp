@@ -15,6 +15,10 @@
 namespace engine::web {
 namespace {
 
+EM_JS(void, lh_scene_presented, (const char* name), {
+  if (Module.onScenePresented) Module.onScenePresented(UTF8ToString(name));
+});
+
 constexpr size_t kTraceLines = 2000;  // the most recent ones are kept
 
 struct State {
@@ -130,13 +134,18 @@ void OnAway(std::function<void(bool)> handler) {
   S().away = std::move(handler);
 }
 
-void FramePresented() {
+void FramePresented(std::string_view scene) {
   static bool first = true;
-  if (!first) return;
-  first = false;
-  EM_ASM({
-    if (Module.onFirstFrame) Module.onFirstFrame();
-  });
+  static std::string shown;  // the scene of the last frame presented
+  if (first) {
+    first = false;
+    EM_ASM({
+      if (Module.onFirstFrame) Module.onFirstFrame();
+    });
+  }
+  if (scene == shown) return;
+  shown = scene;
+  lh_scene_presented(shown.c_str());
 }
 
 bool PageAsks(const char* name) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "platform/game_data.h"
@@ -28,8 +29,9 @@ bool PageAsks(const char* name);
 // What the page's lh_away(1 or 0) calls.
 void OnAway(std::function<void(bool)> handler);
 
-// Tell the page (Module.onFirstFrame, once, and Module.onGameQuit, when it defined them).
-void FramePresented();
+// Tell the page (Module.onFirstFrame, once; Module.onScenePresented(NAME), at the first frame
+// each scene shows; Module.onGameQuit; each when it defined them).
+void FramePresented(std::string_view scene);
 void GameQuit();
 
 }  // namespace engine::web

@@ -92,7 +92,7 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
   // The first frame shows as soon as it can; later scenes have something on screen to hold.
   scene_->SetDecodeBudget(kDecodeBudget);
 #ifdef __EMSCRIPTEN__
-  web::FramePresented();
+  web::FramePresented(engine_.sceneName());
 #endif
   shown_ = signature;
   redraw_ = false;
