@@ -46,6 +46,14 @@ Engine::~Engine() {
 // meanwhile joins in the next frame.
 // ---------------------------------------------------------------------------------------------
 void Engine::Step(double dt) {
+  Frame(dt, false);
+}
+
+void Engine::StepHoldingLoad(double dt) {
+  Frame(dt, true);
+}
+
+void Engine::Frame(double dt, bool holdLoad) {
   inFrame_ = true;
   ++frame_;
   time_ += dt;
@@ -61,7 +69,7 @@ void Engine::Step(double dt) {
   UpdateScripts();
   routines_.Run(time_, frame_);
   inFrame_ = false;
-  FinishFrame();
+  FinishFrame(holdLoad);
   motion_.Advance(*this, dt);
 }
 
@@ -155,7 +163,7 @@ void Engine::UpdateScripts() {
   }
 }
 
-void Engine::FinishFrame() {
+void Engine::FinishFrame(bool holdLoad) {
   for (SceneObject* o : pendingFree_) {
     if (SceneObject* parent = o->parent()) doomed_.push_back(parent->ReleaseChild(o));
   }
@@ -174,6 +182,10 @@ void Engine::FinishFrame() {
       Quit();
     }
   }
+  if (!holdLoad) CarryOutLoad();
+}
+
+void Engine::CarryOutLoad() {
   if (pendingLoad_) {
     const std::string name = std::move(*pendingLoad_);
     pendingLoad_.reset();

@@ -77,6 +77,12 @@ class Engine {
   bool OpenScene(std::string_view name, std::string* error);
   // One frame of `dt` seconds of game time.
   void Step(double dt);
+  // The same frame, but a LoadScene due at its end waits for CarryOutLoad, so that a window can
+  // show the frame that asked (its loading picture) before the build, in a task of its own.
+  // Scripts see the same: nothing of the game runs between the two.
+  void StepHoldingLoad(double dt);
+  bool loadHeld() const { return !inFrame_ && pendingLoad_.has_value(); }
+  void CarryOutLoad();
 
   // Takes effect at the end of this frame. If the scene cannot be built the current one stays, the
   // error is logged and `onFailed` runs, so the caller can undo what it showed for the load.
@@ -159,7 +165,8 @@ class Engine {
   void StartScripts();
   void UpdateScripts();
   void OpenedScene();
-  void FinishFrame();
+  void Frame(double dt, bool holdLoad);
+  void FinishFrame(bool holdLoad);
   bool ReplaceScene(std::string_view name, std::string* error);
   void CollectScripts();
 

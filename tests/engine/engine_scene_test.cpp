@@ -79,6 +79,74 @@ TEST_F(EngineSceneLoad, ReplacementKeepsStaticsAndNothingElse) {
   EXPECT_EQ(eng().pendingRoutines(), 0u);
 }
 
+// A window may hold a frame's load, show that frame, and build the scene apart before the next:
+// scripts see the very frames they see when the frame builds it, and until the build the old
+// scene is whole (its routines too).
+TEST_F(EngineSceneLoad, AHeldLoadIsSeenAsOneBuiltAtTheFramesEnd) {
+  const auto play = [this](bool hold) {
+    Journal().clear();
+    scenes_.Add("Two", [](engine::Engine& e, SceneObject& root) {
+      Probe& two = AddProbe(Make(e, root, "Two"), "two");
+      two.logUpdate = true;
+    });
+    Open([](engine::Engine& e, SceneObject& root) {
+      Probe& one = AddProbe(Make(e, root, "One"), "one");
+      one.logUpdate = true;
+      one.onStart = [](Probe& self) {
+        self.StartEveryFrame([&self] {
+          self.Say("tick");
+          return false;
+        });
+      };
+      one.onUpdate = [](Probe& self) {
+        if (self.engine().frame() == 2) self.engine().LoadScene("Two");
+      };
+    });
+    for (int i = 0; i < 4; ++i) {
+      if (!hold) {
+        Frames(1);
+        continue;
+      }
+      eng().StepHoldingLoad(1.0 / 60);
+      if (!eng().loadHeld()) continue;
+      EXPECT_EQ(eng().frame(), 2);
+      EXPECT_EQ(eng().sceneName(), "Test");
+      EXPECT_NE(Find("One"), nullptr);
+      EXPECT_EQ(eng().pendingRoutines(), 1u);
+      eng().CarryOutLoad();
+      EXPECT_FALSE(eng().loadHeld());
+      EXPECT_EQ(eng().sceneName(), "Two");
+    }
+    return Journal();
+  };
+  const Log built = play(false);
+  EXPECT_EQ(built, (Log{"f1 one.Start", "f1 one.tick", "f1 one.Update", "f2 one.Update",
+                        "f2 one.tick", "f3 two.Start", "f3 two.Update", "f4 two.Update"}));
+  EXPECT_EQ(play(true), built);
+}
+
+// A held load that cannot be built leaves the old scene, and its undo runs at the build.
+TEST_F(EngineSceneLoad, AHeldLoadThatFailsUndoesAtTheBuild) {
+  bool undone = false;
+  Open([&undone](engine::Engine& e, SceneObject& root) {
+    Probe& one = AddProbe(Make(e, root, "One"), "one");
+    one.onUpdate = [&undone](Probe& self) {
+      if (self.engine().frame() == 1)
+        self.engine().LoadScene("Missing", [&undone] { undone = true; });
+    };
+  });
+  eng().StepHoldingLoad(1.0 / 60);
+  ASSERT_TRUE(eng().loadHeld());
+  EXPECT_FALSE(undone);
+  EXPECT_TRUE(eng().lastLoadError().empty());
+  eng().CarryOutLoad();
+  EXPECT_TRUE(undone);
+  EXPECT_FALSE(eng().loadHeld());
+  EXPECT_FALSE(eng().lastLoadError().empty());
+  EXPECT_EQ(eng().sceneName(), "Test");
+  EXPECT_NE(Find("One"), nullptr);
+}
+
 // Opened from inside a hook, a scene waits for the frame's end as a load does: the rest of that
 // frame still runs in the old scene. A name no scene has is refused at once.
 TEST_F(EngineSceneLoad, OpenedFromAHookTheSceneWaitsForTheFrameToEnd) {

@@ -105,6 +105,11 @@ int RunWindow(GameData& data, const WindowOptions& options) {
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+  // The browser draws through WebGL: a window made for GL at once is not made again by the
+  // renderer (each time the canvas's buffer is reallocated, some 10-20 ms of the start).
+  flags |= SDL_WINDOW_OPENGL;
+#endif
   std::unique_ptr<SDL_Window, WindowDeleter> window(
       SDL_CreateWindow("Little House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        options.width, options.height, flags));

@@ -57,7 +57,20 @@ int WindowLoop::Run() {
 #endif
 }
 
+// In a browser a scene asked for in a frame is built in the next animation frame, by itself: the
+// frame that asked goes to the screen first (its loading picture), and no one task holds both.
+#ifdef __EMSCRIPTEN__
+constexpr bool kBuildsApart = true;
+#else
+constexpr bool kBuildsApart = false;
+#endif
+
 bool WindowLoop::Iterate() {
+  if (engine_.loadHeld()) {
+    engine_.CarryOutLoad();
+    AfterStep();
+    return true;
+  }
   GatherEvents();
   if (!open_) return false;
   if (background_) return true;
@@ -70,15 +83,22 @@ bool WindowLoop::Iterate() {
     if (!autopilot_->problem().empty()) SDL_Log("%s", autopilot_->problem().c_str());
     autopilot_.reset();
   }
-  engine_.Step(dt);
+  if (kBuildsApart)
+    engine_.StepHoldingLoad(dt);
+  else
+    engine_.Step(dt);
+  AfterStep();
+  PresentIfChanged(now);
+  ReadLaterScenes();
+  return true;
+}
+
+void WindowLoop::AfterStep() {
   if (engine_.lastLoadError() != reportedError_) {
     reportedError_ = engine_.lastLoadError();
     if (!reportedError_.empty()) SDL_Log("A scene failed to load: %s", reportedError_.c_str());
   }
   UpdateView();  // a new scene may be wider
-  PresentIfChanged(now);
-  ReadLaterScenes();
-  return true;
 }
 
 }  // namespace engine

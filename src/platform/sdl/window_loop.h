@@ -56,6 +56,8 @@ class WindowLoop {
  private:
   // One pass of the loop; false once the window should close.
   bool Iterate();
+  // What a frame's end may have changed: a load that failed, the scene's shape.
+  void AfterStep();
   // window_events.cpp
   void GatherEvents();
   void Handle(const SDL_Event& e);
@@ -92,6 +94,7 @@ class WindowLoop {
   uint64_t shown_ = 0;  // signature of the frame on screen
   const char* firstFrameFile_ = nullptr;
   bool shownOnce_ = false;  // a frame is on screen: the other scene files may be read
+  bool held_ = false;       // the last frame was not shown: the scene's pictures are decoding
   std::string laterError_;  // why one of the scene files after the launch scene's is unusable
   std::string reportedError_;
   double ticksPerSecond_;

@@ -74,11 +74,13 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
   const uint64_t signature = scene_->Collect(engine_, box_);
   idle_ = !redraw_ && signature == shown_;
   if (idle_) {
+    held_ = false;
     scene_->Preload(engine_, box_);
     return;
   }
   if (redraw_) scene_->RedrawAll();
-  if (!scene_->Draw(box_)) return;  // the screen keeps its frame while pictures decode
+  held_ = !scene_->Draw(box_);
+  if (held_) return;  // the screen keeps its frame while pictures decode
   Present();
   trace_.Presented(now, engine_.sceneName());
   if (firstFrameFile_) {
@@ -100,7 +102,8 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
 }
 
 void WindowLoop::ReadLaterScenes() {
-  if (!shownOnce_ || !parts_.data.scenes->laterFiles()) return;
+  // Not while a new scene's pictures decode: each file read would hold up its first frame.
+  if (!shownOnce_ || held_ || !parts_.data.scenes->laterFiles()) return;
   if (!parts_.data.scenes->LoadLater(&laterError_, kLaterScenesPerFrame)) open_ = false;
 }
 
