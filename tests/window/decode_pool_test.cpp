@@ -1,20 +1,26 @@
 // The picture decoders' threads: every job gets the picture its own work made, a job dropped
 // before it begins is never decoded, and closing with work queued finishes what is under way and
-// drops the rest, each job answered.
+// drops the rest, each job answered. Big pictures decoded a band per thread come out as one
+// thread decodes them whole, and a broken band is said, not drawn.
 #include "platform/sdl/decode_pool.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/picture_scales.h"
+#include "platform/sdl/png_bands.h"
 #include "platform/sdl/png_rows.h"
 
 namespace {
@@ -28,6 +34,11 @@ SDL_Surface* Decode(const std::string& file, std::string& error) {
   SDL_Surface* s = rows.Take();
   if (!s) error = file;
   return s;
+}
+
+SDL_Surface* Whole(const std::string& file) {
+  std::string error;
+  return Decode(file, error);
 }
 
 bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
@@ -145,5 +156,120 @@ TEST(DecodePool, ClosingFinishesTheJobUnderWayAndDropsTheQueuedOnes) {
   EXPECT_NE(s, nullptr);
   SDL_FreeSurface(s);
 }
+
+#ifdef LITTLEHOUSE_PICTURES_DIR
+// Every picture the build made, at every size: in bands on four threads as one thread decodes it
+// whole; and every big one (a background, 2560x1440 or more) is in bands.
+TEST(PngBands, EveryBuiltPictureDecodesInBandsAsWhole) {
+  engine::DecodePool pool(4);
+  int checked = 0;
+  std::vector<std::string> files;
+  for (const auto& svg : fs::directory_iterator(fs::path(LITTLEHOUSE_ASSETS_DIR) / "sprites"))
+    if (svg.path().extension() == ".svg")
+      for (const engine::PictureScale& scale : engine::kPictureScales)
+        files.push_back(
+            (fs::path(LITTLEHOUSE_PICTURES_DIR) / engine::PictureFile(svg.path().stem(), scale))
+                .string());
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    bool banded = false;
+    std::string error;
+    SDL_Surface* bands = engine::DecodeBands(pool, file, banded, error);
+    SDL_Surface* whole = Whole(file);
+    ASSERT_NE(whole, nullptr);
+    if (whole->w * whole->h >= 2560 * 1440) {
+      EXPECT_TRUE(banded);
+    }
+    if (banded) {
+      ASSERT_NE(bands, nullptr) << error;
+      EXPECT_TRUE(SamePixels(bands, whole));
+      ++checked;
+    } else {
+      EXPECT_EQ(bands, nullptr);
+    }
+    SDL_FreeSurface(bands);
+    SDL_FreeSurface(whole);
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// A copy of a built background, spoiled in a way of its own.
+class BrokenBands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("littlehouse_bands_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    std::ifstream in(fs::path(LITTLEHOUSE_PICTURES_DIR) / "house_bg.png", std::ios::binary);
+    bytes_.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(bytes_.empty());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Where the data of the file's `n`th chunk of that type begins, and its length.
+  size_t Chunk(const char* type, int n, size_t& length) const {
+    for (size_t at = 8; at + 12 <= bytes_.size();) {
+      length = size_t(Uint8(bytes_[at])) << 24 | size_t(Uint8(bytes_[at + 1])) << 16 |
+               size_t(Uint8(bytes_[at + 2])) << 8 | size_t(Uint8(bytes_[at + 3]));
+      if (bytes_.compare(at + 4, 4, type) == 0 && n-- == 0) return at + 8;
+      at += length + 12;
+    }
+    ADD_FAILURE() << "no " << type;
+    return 0;
+  }
+  std::string Write() const {
+    const fs::path file = dir_ / "house_bg.png";
+    std::ofstream(file, std::ios::binary) << bytes_;
+    return file.string();
+  }
+  fs::path dir_;
+  std::string bytes_;
+  engine::DecodePool pool_{3};
+};
+
+// A band that does not inflate: the picture is not made, and the file is named.
+TEST_F(BrokenBands, ABandThatCannotBeDecodedFailsThePicture) {
+  size_t length = 0;
+  const size_t second = Chunk("IDAT", 1, length);
+  ASSERT_GT(length, 0u);
+  bytes_[second] = char(0xff);  // a final block of the reserved type
+  const std::string file = Write();
+  bool banded = false;
+  std::string error;
+  EXPECT_EQ(engine::DecodeBands(pool_, file, banded, error), nullptr);
+  EXPECT_TRUE(banded);
+  EXPECT_NE(error.find(file), std::string::npos) << error;
+}
+
+// A file whose bands do not add up (cut short, or its band rows not what its chunks hold) is
+// left to the whole-file decoder, which reads what it can as any other PNG.
+TEST_F(BrokenBands, BandsThatDoNotAddUpAreLeftToTheWholeDecoder) {
+  const std::string original = Write();
+  SDL_Surface* good = Whole(original);
+  ASSERT_NE(good, nullptr);
+  size_t length = 0;
+  const size_t rows = Chunk("baND", 0, length);
+  ASSERT_EQ(length, 4u);
+  const size_t header = Chunk("IHDR", 0, length);
+  bytes_.replace(rows, 4, bytes_, header + 4, 4);  // one band of every row
+  const std::string other = Write();
+  bool banded = true;
+  std::string error;
+  EXPECT_EQ(engine::DecodeBands(pool_, other, banded, error), nullptr);
+  EXPECT_FALSE(banded);
+  SDL_Surface* whole = Whole(other);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_TRUE(SamePixels(whole, good));
+  SDL_FreeSurface(whole);
+  SDL_FreeSurface(good);
+
+  bytes_.resize(Chunk("IDAT", 2, length) + length / 2);
+  const std::string cut = Write();
+  banded = true;
+  EXPECT_EQ(engine::DecodeBands(pool_, cut, banded, error), nullptr);
+  EXPECT_FALSE(banded);
+  EXPECT_EQ(Whole(cut), nullptr);
+}
+#endif
 
 }  // namespace

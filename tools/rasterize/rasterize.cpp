@@ -5,15 +5,19 @@
 // OUTDIR/NAME@0.75x.png, the size the browser's canvas draws). With PNGQUANT (the program),
 // the twice-size picture, four times the pixels and needed only by the biggest screens, is
 // quantized to 256 colours: about a third of the bytes, and a cartoon loses nothing a child sees.
-// The rasterizer is SDL2_image's (nanosvg). The PNGs are written with libpng without row filters:
-// these flat-coloured pictures compress as well unfiltered and decode about three times faster
-// than with libpng's adaptive filters. An opaque picture is written without its alpha channel, as
-// a palette when it has 256 colours or fewer: less to inflate at every scene switch.
+// The rasterizer is SDL2_image's (nanosvg). The PNGs are written without row filters: these
+// flat-coloured pictures compress as well unfiltered and decode about three times faster than with
+// libpng's adaptive filters. An opaque picture is written without its alpha channel, as a palette
+// when it has 256 colours or fewer: less to inflate at every scene switch. A big picture's rows
+// are compressed in bands of their own (WriteBanded), pngquant's files written again so.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +30,9 @@
 #include "platform/sdl/picture_scales.h"
 
 namespace {
+
+// A band of a big picture: about this many pixels, some milliseconds of one thread's decoding.
+constexpr int64_t kBandPixels = int64_t{1} << 19;
 
 bool Opaque(const SDL_Surface* s) {
   for (int y = 0; y < s->h; ++y) {
@@ -57,51 +64,167 @@ std::vector<png_color> Palette(const SDL_Surface* s, std::vector<Uint8>& indices
   return colours;
 }
 
-// The libpng part on its own: nothing here changes after setjmp, so a longjmp clobbers nothing.
-bool WriteRows(FILE* out, const SDL_Surface* rgba, int type, const std::vector<png_color>& palette,
-               const std::vector<Uint8>& indices) {
-  std::vector<Uint8> row(size_t(rgba->w) * 3);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+// A picture as a PNG stores its rows (no filter byte), with the colours its file names.
+struct Image {
+  int w = 0, h = 0, type = 0;  // PNG colour type: RGB, palette or RGBA
+  std::vector<Uint8> rows;     // h rows of w pixels
+  std::vector<png_color> palette;
+  std::vector<Uint8> alphas;  // a palette's tRNS
+};
+
+void Put32(std::vector<Uint8>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(Uint8(v >> shift));
+}
+
+bool Chunk(FILE* out, const char* type, const std::vector<Uint8>& data) {
+  std::vector<Uint8> head;
+  Put32(head, uint32_t(data.size()));
+  head.insert(head.end(), type, type + 4);
+  uLong crc = crc32(0, head.data() + 4, 4);
+  // (Not with no data: given a null buffer, zlib answers with a fresh checksum.)
+  if (!data.empty()) crc = crc32(crc, data.data(), uInt(data.size()));
+  std::vector<Uint8> tail;
+  Put32(tail, uint32_t(crc));
+  return std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
+         std::fwrite(data.data(), 1, data.size(), out) == data.size() &&
+         std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
+}
+
+// The PNG written by hand, so that a big picture's rows go in bands, each compressed on its own
+// (the deflater's dictionary reset, byte-aligned) into an IDAT chunk of its own, and a `baND`
+// chunk says how many rows a band holds: the window decodes the bands on several threads
+// (src/platform/sdl/png_bands.h), and any other decoder reads an ordinary PNG.
+bool WriteBanded(FILE* out, const Image& im) {
+  const int channels = im.type == PNG_COLOR_TYPE_PALETTE ? 1
+                       : im.type == PNG_COLOR_TYPE_RGB   ? 3
+                                                         : 4;
+  const size_t stride = size_t(im.w) * size_t(channels);
+  const int bands = int(std::clamp<int64_t>((int64_t{im.w} * im.h + kBandPixels - 1) / kBandPixels,
+                                            1, std::max(1, im.h)));
+  const int bandRows = (im.h + bands - 1) / bands;
+  static const Uint8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::fwrite(kSignature, 1, 8, out) != 8) return false;
+  std::vector<Uint8> header;
+  Put32(header, uint32_t(im.w));
+  Put32(header, uint32_t(im.h));
+  header.insert(header.end(), {8, Uint8(im.type), 0, 0, 0});
+  if (!Chunk(out, "IHDR", header)) return false;
+  if (!im.palette.empty()) {
+    std::vector<Uint8> plte;
+    for (const png_color& c : im.palette) plte.insert(plte.end(), {c.red, c.green, c.blue});
+    if (!Chunk(out, "PLTE", plte)) return false;
   }
-  png_init_io(png, out);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(rgba->w), static_cast<png_uint_32>(rgba->h), 8,
-               type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  if (type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-  png_write_info(png, info);
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* src = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-    if (type == PNG_COLOR_TYPE_PALETTE) {
-      png_write_row(png, indices.data() + size_t(y) * size_t(rgba->w));
-    } else if (type == PNG_COLOR_TYPE_RGB) {
-      for (int x = 0; x < rgba->w; ++x)
-        for (int c = 0; c < 3; ++c) row[size_t(3 * x + c)] = src[4 * x + c];
-      png_write_row(png, row.data());
-    } else {
-      png_write_row(png, src);
+  if (!im.alphas.empty() && !Chunk(out, "tRNS", im.alphas)) return false;
+  if (bands > 1) {
+    std::vector<Uint8> rows;
+    Put32(rows, uint32_t(bandRows));
+    if (!Chunk(out, "baND", rows)) return false;
+  }
+  z_stream z{};
+  if (deflateInit(&z, 9) != Z_OK) return false;
+  bool ok = true;
+  std::vector<Uint8> raw, packed;
+  for (int y0 = 0; ok && y0 < im.h; y0 += bandRows) {
+    const int y1 = std::min(im.h, y0 + bandRows);
+    raw.clear();
+    for (int y = y0; y < y1; ++y) {
+      raw.push_back(0);  // filter: none; each row stands alone, so a band can too
+      const Uint8* row = im.rows.data() + size_t(y) * stride;
+      raw.insert(raw.end(), row, row + stride);
     }
+    packed.resize(deflateBound(&z, uLong(raw.size())) + 64);
+    z.next_in = raw.data();
+    z.avail_in = uInt(raw.size());
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    const int flush = y1 == im.h ? Z_FINISH : Z_FULL_FLUSH;
+    const int r = deflate(&z, flush);
+    ok = z.avail_in == 0 && (flush == Z_FINISH ? r == Z_STREAM_END : r == Z_OK && z.avail_out > 0);
+    packed.resize(packed.size() - z.avail_out);
+    ok = ok && Chunk(out, "IDAT", packed);
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  deflateEnd(&z);
+  return ok && Chunk(out, "IEND", {});
+}
+
+bool WriteImage(const Image& im, const std::string& file) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  const bool ok = WriteBanded(out, im);
+  return std::fclose(out) == 0 && ok;
 }
 
 bool WritePng(SDL_Surface* rgba, const std::string& file) {
+  Image im;
+  im.w = rgba->w, im.h = rgba->h;
   const bool opaque = Opaque(rgba);
   std::vector<Uint8> indices;
-  const std::vector<png_color> palette = opaque ? Palette(rgba, indices) : std::vector<png_color>{};
-  const int type = !palette.empty() ? PNG_COLOR_TYPE_PALETTE
-                   : opaque         ? PNG_COLOR_TYPE_RGB
-                                    : PNG_COLOR_TYPE_RGB_ALPHA;
-  FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) return false;
-  const bool ok = WriteRows(out, rgba, type, palette, indices);
-  return std::fclose(out) == 0 && ok;
+  im.palette = opaque ? Palette(rgba, indices) : std::vector<png_color>{};
+  im.type = !im.palette.empty() ? PNG_COLOR_TYPE_PALETTE
+            : opaque            ? PNG_COLOR_TYPE_RGB
+                                : PNG_COLOR_TYPE_RGB_ALPHA;
+  if (im.type == PNG_COLOR_TYPE_PALETTE) {
+    im.rows = std::move(indices);
+  } else {
+    const int channels = opaque ? 3 : 4;
+    im.rows.reserve(size_t(im.w) * size_t(im.h) * size_t(channels));
+    for (int y = 0; y < im.h; ++y) {
+      const auto* src = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+      for (int x = 0; x < im.w; ++x)
+        im.rows.insert(im.rows.end(), src + 4 * x, src + 4 * x + channels);
+    }
+  }
+  return WriteImage(im, file);
+}
+
+// The palette PNG pngquant wrote, its rows unpacked to a byte a pixel; false when it is not one.
+bool ReadPalette(FILE* in, Image& im) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, in);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_packing(png);
+  png_read_update_info(png, info);
+  im.w = int(png_get_image_width(png, info));
+  im.h = int(png_get_image_height(png, info));
+  im.type = PNG_COLOR_TYPE_PALETTE;
+  png_colorp colours = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &colours, &count);
+  im.palette.assign(colours, colours + count);
+  png_bytep alpha = nullptr;
+  int alphas = 0;
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_get_tRNS(png, info, &alpha, &alphas, nullptr);
+  im.alphas.assign(alpha, alpha + alphas);
+  im.rows.resize(size_t(im.w) * size_t(im.h));
+  for (int y = 0; y < im.h; ++y)
+    png_read_row(png, im.rows.data() + size_t(y) * size_t(im.w), nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// pngquant's file written again in bands, as the others are.
+bool Rewrite(const std::string& file) {
+  Image im;
+  FILE* in = std::fopen(file.c_str(), "rb");
+  const bool read = in && ReadPalette(in, im);
+  if (in) std::fclose(in);
+  if (!read) return true;  // pngquant declined: the file is still this tool's own
+  const std::string part = file + ".part";
+  if (WriteImage(im, part) && std::rename(part.c_str(), file.c_str()) == 0) return true;
+  std::remove(part.c_str());
+  std::fprintf(stderr, "rasterize: cannot write %s\n", file.c_str());
+  return false;
 }
 
 // Rasterizes `svg` at `w` x `h` and writes it to `out`; written beside the target and renamed, so
@@ -178,7 +301,7 @@ int main(int argc, char** argv) {
     const int sw = engine::ScaledSize(w, s.factor), sh = engine::ScaledSize(h, s.factor);
     const std::string out = dir + "/" + engine::PictureFile(name, s);
     if (!Render(svg, sw, sh, out)) return 1;
-    if (argc == 4 && s.factor > 1 && !Quantize(argv[3], out)) return 1;
+    if (argc == 4 && s.factor > 1 && !(Quantize(argv[3], out) && Rewrite(out))) return 1;
   }
   return 0;
 }

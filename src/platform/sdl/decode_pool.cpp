@@ -60,10 +60,27 @@ DecodePool::~DecodePool() {
 }
 
 std::shared_ptr<DecodePool::Job> DecodePool::Start(Work work) {
+  return Queue(std::move(work), false);
+}
+
+std::shared_ptr<DecodePool::Job> DecodePool::StartNext(Work work) {
+  return Queue(std::move(work), true);
+}
+
+std::shared_ptr<DecodePool::Job> DecodePool::Queue(Work work, bool first) {
   std::shared_ptr<Job> job(new Job(std::move(work)));
   {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(job);
+    std::unique_lock lock(mutex_);
+    if (stopping_) {
+      // Asked for by a worker as the pool closes: answered like the queued ones.
+      lock.unlock();
+      Finish(*job, nullptr, "not decoded: the window closed");
+      return job;
+    }
+    if (first)
+      queue_.push_front(job);
+    else
+      queue_.push_back(job);
   }
   workSignal_.notify_one();
   return job;

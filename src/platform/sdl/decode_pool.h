@@ -57,8 +57,12 @@ class DecodePool {
 
   // Queued behind the jobs asked for before it.
   std::shared_ptr<Job> Start(Work work);
+  // Queued ahead of them: a share of a picture already under way (png_bands.h).
+  std::shared_ptr<Job> StartNext(Work work);
+  int threads() const { return int(workers_.size()); }
 
  private:
+  std::shared_ptr<Job> Queue(Work work, bool first);
   void Serve();
   static void Finish(Job& job, SDL_Surface* surface, std::string error);
 

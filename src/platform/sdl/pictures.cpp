@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/sdl/picture_scales.h"
+#include "platform/sdl/png_bands.h"
 
 namespace engine {
 
@@ -108,12 +109,10 @@ PictureLoad::PictureLoad(DecodePool* pool, const Sprite& sprite, std::string fil
     : sprite_(&sprite), w_(w), h_(h) {
   // Decoded, checked and made smaller on the worker: at 3840x2160 the shrinking alone of a
   // background held the window's thread longer than a frame.
-  job_ = pool->Start(
-      [file = std::move(file), name = sprite.name, pictureW, pictureH, w, h](std::string& error) {
-        PngRows rows(file);
-        rows.Step(~Uint64{0});
-        return Fitted(rows.Take(), file, name, pictureW, pictureH, w, h, error);
-      });
+  job_ = pool->Start([pool, file = std::move(file), name = sprite.name, pictureW, pictureH, w,
+                      h](std::string& error) {
+    return Fitted(DecodePicture(*pool, file, error), file, name, pictureW, pictureH, w, h, error);
+  });
 }
 
 // A picture asked for no longer (a size passed by, a scene left) is not decoded if not begun.

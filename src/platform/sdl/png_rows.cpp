@@ -12,9 +12,6 @@ namespace engine {
 #ifndef __EMSCRIPTEN__  // the browser decodes: png_rows_web.cpp
 
 namespace {
-// B, G, R, unused, byte by byte.
-constexpr Uint32 kOpaqueBgrx =
-    Uint32{SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_BGRX8888};
 png_structp Png(void* p) {
   return static_cast<png_structp>(p);
 }
@@ -24,7 +21,15 @@ png_infop Info(void* p) {
 }  // namespace
 
 PngRows::PngRows(const std::string& file) {
-  if (!Open(file)) {
+  if (!Open(&file)) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    done_ = true;
+  }
+}
+
+PngRows::PngRows(std::vector<Uint8> bytes) : bytes_(std::move(bytes)) {
+  if (!Open(nullptr)) {
     SDL_FreeSurface(surface_);
     surface_ = nullptr;
     done_ = true;
@@ -39,16 +44,24 @@ PngRows::~PngRows() {
   SDL_FreeSurface(surface_);
 }
 
-bool PngRows::Open(const std::string& file) {
-  file_ = std::fopen(file.c_str(), "rb");
-  if (!file_) return false;
+// `file`: null to read bytes_.
+bool PngRows::Open(const std::string* file) {
+  if (file && !(file_ = std::fopen(file->c_str(), "rb"))) return false;
   png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png_) return false;
   info_ = png_create_info_struct(Png(png_));
   if (!info_ || setjmp(png_jmpbuf(Png(png_)))) return false;
   png_structp png = Png(png_);
   png_infop info = Info(info_);
-  png_init_io(png, file_);
+  if (file_)
+    png_init_io(png, file_);
+  else
+    png_set_read_fn(png, this, [](png_structp p, png_bytep out, size_t n) {
+      auto* self = static_cast<PngRows*>(png_get_io_ptr(p));
+      if (n > self->bytes_.size() - self->read_) png_error(p, "cut short");
+      std::memcpy(out, self->bytes_.data() + self->read_, n);
+      self->read_ += n;
+    });
   png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
 #ifdef PNG_IGNORE_ADLER32
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
@@ -93,8 +106,7 @@ bool PngRows::Open(const std::string& file) {
     rawRow_.resize(png_get_rowbytes(png, info));
   width_ = int(png_get_image_width(png, info));
   height_ = int(png_get_image_height(png, info));
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32,
-                                            opaque ? kOpaqueBgrx : Uint32{SDL_PIXELFORMAT_BGRA32});
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, DecodedFormat(opaque));
   return surface_ != nullptr;
 }
 
@@ -127,15 +139,23 @@ bool PngRows::Rows(Uint64 until) {
   return true;
 }
 
-// Word by word, so that the compiler turns the loops into vector shuffles.
 void PngRows::ReadRaw(Uint8* line) {
-  const int w = width_;
-  constexpr bool kLittle = SDL_BYTEORDER == SDL_LIL_ENDIAN;
   if (raw_ == PNG_COLOR_TYPE_RGB_ALPHA) {
     png_read_row(Png(png_), line, nullptr);
+    ToWindowRow(raw_, palette_, line, line, width_);
+    return;
+  }
+  png_read_row(Png(png_), rawRow_.data(), nullptr);
+  ToWindowRow(raw_, palette_, rawRow_.data(), line, width_);
+}
+
+// Word by word, so that the compiler turns the loops into vector shuffles.
+void ToWindowRow(int type, const Uint8 (*palette)[4], const Uint8* in, Uint8* line, int w) {
+  constexpr bool kLittle = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+  if (type == PNG_COLOR_TYPE_RGB_ALPHA) {
     for (int x = 0; x < w; ++x) {
       Uint32 p;
-      std::memcpy(&p, line + 4 * x, 4);
+      std::memcpy(&p, in + 4 * x, 4);
       // R and B trade places: the first and third bytes.
       p = kLittle ? (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16
                   : (p & 0x00ff00ffu) | (p >> 16 & 0xff00u) | (p & 0xff00u) << 16;
@@ -143,10 +163,8 @@ void PngRows::ReadRaw(Uint8* line) {
     }
     return;
   }
-  png_read_row(Png(png_), rawRow_.data(), nullptr);
-  const Uint8* in = rawRow_.data();
-  if (raw_ == PNG_COLOR_TYPE_PALETTE) {
-    for (int x = 0; x < w; ++x) std::memcpy(line + 4 * x, palette_[in[x]], 4);
+  if (type == PNG_COLOR_TYPE_PALETTE) {
+    for (int x = 0; x < w; ++x) std::memcpy(line + 4 * x, palette[in[x]], 4);
     return;
   }
   for (int x = 0; x < w; ++x) {

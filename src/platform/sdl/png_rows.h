@@ -15,12 +15,20 @@ namespace engine {
 class PngRows {
  public:
   explicit PngRows(const std::string& file);
+#ifndef __EMSCRIPTEN__
+  // The file's bytes, read already.
+  explicit PngRows(std::vector<Uint8> bytes);
+#endif
   ~PngRows();
   PngRows(const PngRows&) = delete;
   PngRows& operator=(const PngRows&) = delete;
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const {
+    return width_;
+  }
+  int height() const {
+    return height_;
+  }
   // Decodes rows until all are done or the performance counter passes `until`; true when done
   // (or failed).
   bool Step(Uint64 until);
@@ -29,7 +37,7 @@ class PngRows {
   SDL_Surface* Take();
 
  private:
-  bool Open(const std::string& file);
+  bool Open(const std::string* file);
   bool Rows(Uint64 until);
   // The file's own 8-bit pixels read and turned into B, G, R, A here rather than by libpng's
   // transforms, which took a third of the decoding: RGB, RGBA and palette files, not interlaced.
@@ -48,10 +56,25 @@ class PngRows {
   int width_ = 0, height_ = 0, passes_ = 1, row_ = 0;
   bool done_ = false;
 #ifndef __EMSCRIPTEN__
+  std::vector<Uint8> bytes_;  // the file when read already, and how far libpng has read it
+  size_t read_ = 0;
   int raw_ = 0;                 // the colour type read raw (ReadRaw); -1: libpng's transforms
   std::vector<Uint8> rawRow_;   // a row as the file holds it
   Uint8 palette_[256][4] = {};  // B, G, R, A of each palette entry
 #endif
 };
+
+#ifndef __EMSCRIPTEN__
+// A decoded picture's format: B, G, R and unused byte by byte when opaque (so that it is copied
+// rather than blended), else B, G, R, A.
+inline Uint32 DecodedFormat(bool opaque) {
+  return !opaque                           ? Uint32{SDL_PIXELFORMAT_BGRA32}
+         : SDL_BYTEORDER == SDL_LIL_ENDIAN ? Uint32{SDL_PIXELFORMAT_XRGB8888}
+                                           : Uint32{SDL_PIXELFORMAT_BGRX8888};
+}
+// One row as an 8-bit RGB, RGBA or palette PNG holds it (PNG's colour type 2, 6 or 3), turned into
+// the window's B, G, R, A; `palette`: B, G, R, A of each entry. `in` may be `line`.
+void ToWindowRow(int type, const Uint8 (*palette)[4], const Uint8* in, Uint8* line, int w);
+#endif
 
 }  // namespace engine

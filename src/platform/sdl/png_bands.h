@@ -1,0 +1,23 @@
+// A big picture the build wrote in bands (tools/rasterize: a `baND` chunk gives the rows of a
+// band, and each band's rows are compressed on their own in an IDAT chunk of their own), decoded
+// by several of the pool's threads at once, a band each, into one picture: one 2560x1440
+// background on one thread took 20-30 ms, the longest part of a room's decoding.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace engine {
+
+class DecodePool;
+
+// The picture at `file` with the pixels PngRows makes of it: when in bands, its bands shared with
+// the pool's threads, this one among them; else whole, on this thread. Null with `error` said when
+// it cannot be decoded.
+SDL_Surface* DecodePicture(DecodePool& pool, const std::string& file, std::string& error);
+// The same, or null with `banded` false when the file is not in bands (or they do not add up).
+SDL_Surface* DecodeBands(DecodePool& pool, const std::string& file, bool& banded,
+                         std::string& error);
+
+}  // namespace engine
