@@ -92,15 +92,18 @@ configured_freetype-ttf-wasm-eh() {
 SDL_LIB="$PREFIX/lib/libSDL2.a"
 SDL_INC="$PREFIX/include/SDL2"
 deps_start=$(date +%s)
-if ! built sdl2-lean || ! built freetype-ttf-wasm-eh || ! built yaml-cpp-wasm-eh || ! built webp; then
+if ! built sdl2-few-blits || ! built freetype-ttf-wasm-eh || ! built yaml-cpp-wasm-eh || ! built webp; then
   # SDL's configure is slow and mostly serial, so the others build alongside it. SDL leaves out
   # what the game never uses in a browser: game controllers, haptics, sensors, the battery, YUV
-  # textures and RLE-encoded surfaces.
+  # textures and RLE-encoded surfaces, and the fast special cases of surface blits (blending,
+  # format to format, scaling): the WebGL renderer draws, the pictures and texts come in formats
+  # it takes as they are, and what is left to blit goes through SDL's one general blitter.
   pids=()
-  built sdl2-lean || { cmake_web sdl2-lean "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+  built sdl2-few-blits || { cmake_web sdl2-few-blits "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
     -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF \
     -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DCMAKE_C_FLAGS="$WEBFLAGS -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0" & pids+=($!); }
+    -DCMAKE_C_FLAGS="$WEBFLAGS -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_A=0 \
+      -DSDL_HAVE_BLIT_N=0 -DSDL_HAVE_BLIT_AUTO=0" & pids+=($!); }
   built freetype-ttf-wasm-eh || { cmake_web freetype-ttf-wasm-eh "$(src freetype)" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON & pids+=($!); }
