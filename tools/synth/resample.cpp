@@ -1,5 +1,6 @@
 #include "resample.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace synth {
@@ -66,6 +67,17 @@ Buffer upsample(const Buffer& clip, int factor, bool wrap) {
     out[j] = static_cast<float>(sum * factor);
   }
   return out;
+}
+
+double droppedBetween(const Buffer& loop, int higher, int lower) {
+  const Buffer a = upsample(downsample(loop, higher, true), higher, true);
+  const Buffer b = upsample(downsample(loop, lower, true), lower, true);
+  double whole = 0, between = 0;
+  for (std::size_t i = 0; i < std::min({loop.size(), a.size(), b.size()}); ++i) {
+    whole += double{loop[i]} * loop[i];
+    between += (double{a[i]} - b[i]) * (double{a[i]} - b[i]);
+  }
+  return 10 * std::log10(std::max(between, 1e-30) / std::max(whole, 1e-30));
 }
 
 }  // namespace synth

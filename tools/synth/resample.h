@@ -13,4 +13,8 @@ Buffer downsample(const Buffer& clip, int factor, bool wrap);
 // The clip at `factor` times its rate, band-limited the same way.
 Buffer upsample(const Buffer& clip, int factor, bool wrap);
 
+// The share of the loop's energy that its copy at 1/`lower` of the rate leaves out beyond what
+// its copy at 1/`higher` leaves out (the band between the two copies' limits), in dB.
+double droppedBetween(const Buffer& loop, int higher, int lower);
+
 }  // namespace synth
