@@ -168,14 +168,22 @@ for f in "$WEB_SIZE"/*.png; do
 done
 
 # Flat-coloured cartoon pictures lose nothing a child sees at 256 colours, and shrink about 3x:
-# each picture is quantized again only when it was made anew.
+# each picture is quantized again only when it was made anew. Not dithered (the dither's noise
+# cost the lossless WebP 4% more bytes, and undithered is nearer to the picture), and with no
+# more colours than pngquant's quality 99 needs (the edges' in-between shades mostly; 12% fewer
+# bytes): some 55 dB PSNR, the gradients as smooth as with 256, by at most 1-2 of 255 a row.
+QUANTIZE_OPTIONS="--speed 3 --nofs --quality 0-99"
 quantize() {  # quantize FROM_DIR TO_DIR
+  # all made again when made with other options
+  [ "$(cat "$2/.options" 2>/dev/null)" = "$QUANTIZE_OPTIONS" ] || rm -rf "$2"
   mkdir -p "$2"
+  echo "$QUANTIZE_OPTIONS" >"$2/.options"
   local f
   for f in "$1"/*.png; do
     [ "$2/${f##*/}" -nt "$f" ] || echo "$f"
   done | xargs -r -P"$JOBS" -I{} sh -c \
-    'pngquant --force --skip-if-larger --speed 3 --output "$1/$(basename "$0")" "$0" || cp "$0" "$1/"' {} "$2"
+    'pngquant --force --skip-if-larger $2 --output "$1/$(basename "$0")" "$0" || cp "$0" "$1/"' {} "$2" \
+    "$QUANTIZE_OPTIONS"
   # pictures whose source is gone go too
   for f in "$2"/*.png; do [ -e "$1/${f##*/}" ] || rm -f "$f"; done
 }
@@ -195,10 +203,29 @@ webp_copies() {  # webp_copies FROM_DIR TO_DIR
     'cwebp -quiet -lossless -z 9 -exact "$0" -o "$1/$(basename "$0" .png).webp"' {} "$2"
   for f in "$2"/*.webp; do [ -e "$1/$(basename "$f" .webp).png" ] || rm -f "$f"; done
 }
+# A picture of soft gradients (the night sky) is far smaller as lossy WebP at quality 75, and
+# looks the same at the size drawn (made from the picture before quantizing); the flat cartoon
+# colours of the others come out larger so. Each picture ships lossy when that is at most two
+# thirds of the lossless bytes.
+lossy_where_smaller() {  # lossy_where_smaller UNQUANTIZED_DIR LOSSLESS_DIR LOSSY_DIR TO_DIR
+  mkdir -p "$3" "$4"
+  local f name lossless lossy
+  for f in "$1"/*.png; do
+    [ "$3/$(basename "$f" .png).webp" -nt "$f" ] || echo "$f"
+  done | xargs -r -P"$JOBS" -I{} sh -c \
+    'cwebp -quiet -q 75 -m 6 -sharp_yuv -exact -alpha_q 100 "$0" -o "$1/$(basename "$0" .png).webp"' {} "$3"
+  rm -f "$4"/*.webp
+  for f in "$2"/*.webp; do
+    name="${f##*/}" lossless=$(stat -c %s "$f")
+    lossy=$(stat -c %s "$3/$name" 2>/dev/null || echo "$lossless")
+    if [ $((3 * lossy)) -le $((2 * lossless)) ]; then cp -p "$3/$name" "$4/"; else cp -p "$f" "$4/"; fi
+  done
+}
 WEB_PICTURES="$OUT/webp/pictures"
 WEB_EMOJI="$OUT/webp/emoji"
-webp_copies "$PICTURES" "$WEB_PICTURES"
+webp_copies "$PICTURES" "$OUT/webp/lossless"
 webp_copies "$EMOJI" "$WEB_EMOJI"
+lossy_where_smaller "$WEB_SIZE" "$OUT/webp/lossless" "$OUT/webp/lossy" "$WEB_PICTURES"
 
 # Only the characters the game's texts use (and plain ASCII) from the text font.
 FONT="$OUT/DejaVuSans-subset.ttf"

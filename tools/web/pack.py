@@ -4,7 +4,9 @@
   first   what the start and the hub draw and play: every file under assets/ (scenes, texts,
           every SVG: small, and the catalog reads each sprite's size from it), the text font, and
           the short sounds, pictures and emoji named by the first scenes' files (but for the
-          stickers, shown only once earned)
+          stickers, shown only once earned); a sprite whose picture is in `first` as well gets
+          an SVG of its size alone, as nothing draws that SVG (a later one is drawn until its
+          picture arrives)
   later   every other sound and picture, and all the music (the biggest files): fetched in the
           background once the game shows its first frame; the hub's music starts when it arrives
 
@@ -21,6 +23,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 import yaml
 
@@ -82,6 +85,14 @@ def ogg_seconds(path):
     return (int(loop.group(1)) if loop else granule) / rate
 
 
+def size_only(svg, out):
+    """An SVG with the width and height of `svg` and nothing to draw, written to `out`."""
+    root = ET.parse(svg).getroot()
+    with open(out, 'w', encoding='utf-8') as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s"/>\n'
+                % (root.get('width'), root.get('height')))
+
+
 def stage(root, mapping):
     """Copies {site path: source file} under root."""
     shutil.rmtree(root, ignore_errors=True)
@@ -123,6 +134,16 @@ def main():
             name = name.split('@')[0]
             if ext in ('.png', '.webp'):
                 (first if name in wanted else later)[site + f] = os.path.join(folder, f)
+    sizes = os.path.join(a.work, 'sizes')
+    shutil.rmtree(sizes, ignore_errors=True)
+    os.makedirs(sizes)
+    for site in list(first):
+        if site.startswith('/pictures/'):
+            name = os.path.basename(site).split('@')[0]
+            svg = '/assets/sprites/' + name + '.svg'
+            if svg in first:
+                first[svg] = os.path.join(sizes, name + '.svg')
+                size_only(os.path.join(a.assets, 'sprites', name + '.svg'), first[svg])
     # The music is the biggest; of the short sounds, the ones the start and the hub play.
     for f in os.listdir(a.sounds):
         short = not f.startswith('theme_') and os.path.splitext(f)[0] in wanted

@@ -51,7 +51,9 @@ def icons(svg, rasterize, work, out):
             f.write(re.sub(r'width="512" height="512"', f'width="{n}" height="{n}"', text, count=1))
         name = f'icon-{n}.png'
         subprocess.run([rasterize, sized, work], check=True)  # writes NAME.png among its sizes
-        shutil.copyfile(os.path.join(work, name), os.path.join(out, name))
+        # flat colours: 256 of them, undithered, keep the icon's look in half the bytes
+        subprocess.run(['pngquant', '--force', '--speed', '1', '--nofs', '--output',
+                        os.path.join(out, name), os.path.join(work, name)], check=True)
         names.append(name)
     return names
 
