@@ -200,7 +200,10 @@ TEST_F(RendererChanges, EveryFrameMatchesAWholeFrame) {
   engine_ = std::make_unique<engine::Engine>(runtime_, assets_, scenes_);
   std::string error;
   ASSERT_TRUE(engine_->OpenScene("one", &error)) << error;
-  for (Canvas& c : canvases_) c.scene.emplace(c.sdl, dir_ / "pictures");
+  for (Canvas& c : canvases_) {
+    c.scene.emplace(c.sdl, dir_ / "pictures");
+    c.scene->SetCanvas(c.surface);
+  }
   canvases_[0].scene->DrawChangesOnly(true);
   DrawBoth();
   ASSERT_EQ(FirstDifference(), "");
@@ -238,6 +241,29 @@ TEST_F(RendererChanges, EveryFrameMatchesAWholeFrame) {
       {"a picture turning", [&] { t.card->rotation = engine::Quat::FromZDegrees(17); }},
       {"turning on", [&] { t.card->rotation = engine::Quat::FromZDegrees(-33.5f); }},
       {"and standing straight", [&] { t.card->rotation = {}; }},
+      {"a picture turned by its motion",
+       [&] {
+         t.card->motion.emplace();
+         t.card->motion->pose.rotation = 14;
+       }},
+      {"turning on and moving",
+       [&] {
+         t.card->motion->pose = {{7.3f, -4.6f}, 1, -9.5f, 1, 1};
+       }},
+      {"growing and fading as it turns",
+       [&] {
+         t.card->motion->pose = {{}, 1.13f, 23, 0.7f, 1};
+       }},
+      {"one always scaled, turned by its motion",
+       [&] {
+         t.sheet->motion.emplace();
+         t.sheet->motion->pose = {{}, 1, -6, 1, 1};
+       }},
+      {"and at rest again",
+       [&] {
+         t.card->motion.reset();
+         t.sheet->motion.reset();
+       }},
       {"a picture growing",
        [&] {
          t.card->size = {300, 200};

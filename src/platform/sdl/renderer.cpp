@@ -319,6 +319,7 @@ void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
     return;
   }
   const bool turnedInSoftware = software_ && item.turning;
+  if (turnedInSoftware && Turned(item.angle) && DrawTurned(item, look)) return;
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   int w = 0, h = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);

@@ -51,6 +51,9 @@ class SceneRenderer {
   // window's surface): each frame repaints only where it differs from the one before, with the
   // same pixels a whole frame would have. Off (the default): every frame paints everything.
   void DrawChangesOnly(bool on) { changesOnly_ = on; }
+  // The surface a software renderer made with SDL_CreateSoftwareRenderer draws on: copies turned
+  // by motion are painted straight onto it (on a window's, without this).
+  void SetCanvas(SDL_Surface* canvas) { canvas_ = canvas; }
   // The next frame paints everything (the window was resized, exposed or came back).
   void RedrawAll() { redrawAll_ = true; }
   // Where the last drawn frame painted: everything, or only `changed()` (maybe nowhere).
@@ -153,6 +156,9 @@ class SceneRenderer {
   void AddChanges(const Drawn& d, const SDL_Rect& scene);
   // Merges nearby rectangles, and any that touches an item drawn whole grows to hold it.
   void SettleChanges();
+  // A copy turned by its motion, turned in one pass onto the software renderer's canvas; false
+  // when SDL must copy it (renderer_motion.cpp).
+  bool DrawTurned(const Item& item, const Look& look);
   // A burst's specks, drawn where the emitter lies in drawing order (renderer_motion.cpp).
   void AddSpecks(const SceneObject& emitter, const Letterbox& box);
   // The item's text rendered at the size shown; null when it has none or it cannot be rendered.
@@ -183,7 +189,8 @@ class SceneRenderer {
   std::vector<Key> lastKeys_;  // the last frame's, sorted
   std::vector<char> matched_;
   std::vector<SDL_Rect> changed_;
-  SDL_Rect drawClip_{};   // where this pass paints
+  SDL_Rect drawClip_{};  // where this pass paints
+  SDL_Surface* canvas_ = nullptr;
   SDL_Rect sceneClip_{};  // the scene's area in the output
   Letterbox lastBox_;
   bool changesOnly_ = false, redrawAll_ = true, drewAll_ = true;

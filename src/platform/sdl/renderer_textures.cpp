@@ -261,7 +261,17 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t,
 
 SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {
   const bool big = surface->w * surface->h >= kBigUpload;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  // The software renderer's pictures with alpha stay readable, for copies turned in one pass
+  // (DrawTurned); its streaming textures are the same pixels as its others.
+  SDL_Texture* tex = nullptr;
+  if (software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+      (tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               surface->w, surface->h)) &&
+      SDL_UpdateTexture(tex, nullptr, surface->pixels, surface->pitch) != 0) {
+    SDL_DestroyTexture(tex);
+    tex = nullptr;
+  }
+  if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, surface);
   if (tex && big) madeBig_.push_back(tex);
   const bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette;
   SDL_FreeSurface(surface);

@@ -1,0 +1,102 @@
+#include "platform/sdl/turned_copy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "platform/sdl/changed_area.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFraction = 16;  // bits after the point of a picture coordinate
+constexpr double kOne = double(1 << kFraction);
+
+// v * m / 255, rounded, for v and m in 0..255.
+inline Uint32 Times(Uint32 v, Uint32 m) {
+  const Uint32 p = v * m + 128;
+  return (p + (p >> 8)) >> 8;
+}
+
+// As SDL blends a pixel with alpha onto one without: each channel moves toward the picture's by
+// its alpha (two channels at once; a negative step wraps and is masked off).
+inline Uint32 Blend(Uint32 s, Uint32 d, Uint32 a) {
+  if (a == 255) return (s & 0xffffff) | (d & 0xff000000);
+  Uint32 rb = d & 0xff00ff, g = d & 0xff00;
+  rb = (rb + (((s & 0xff00ff) - rb) * a >> 8)) & 0xff00ff;
+  g = (g + (((s & 0xff00) - g) * a >> 8)) & 0xff00;
+  return rb | g | (d & 0xff000000);
+}
+
+// Narrows [lo, hi) to the columns where at0 + step * x may fall in [0, limit), a column to spare
+// each side (each pixel is still checked).
+void Narrow(int64_t at0, int64_t step, int64_t limit, int& lo, int& hi) {
+  if (step == 0) {
+    if (at0 < 0 || at0 >= limit) hi = lo;
+    return;
+  }
+  double a = -double(at0) / double(step), b = double(limit - at0) / double(step);
+  if (step < 0) std::swap(a, b);
+  lo = int(std::clamp(std::floor(a) - 1, double(lo), double(hi)));
+  hi = int(std::clamp(std::ceil(b) + 1, double(lo), double(hi)));
+}
+
+template <bool kTinted>
+void Paint(const Pixels& picture, SDL_Surface& canvas, const SDL_Rect& area, const int64_t (&f)[6],
+           SDL_Color tint) {
+  const auto pw = uint64_t(picture.w), ph = uint64_t(picture.h);
+  auto* const rows = static_cast<Uint8*>(canvas.pixels);
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const int64_t ru = f[0] + f[2] * y, rv = f[3] + f[5] * y;
+    int lo = area.x, hi = area.x + area.w;
+    Narrow(ru, f[1], int64_t(pw) << kFraction, lo, hi);
+    Narrow(rv, f[4], int64_t(ph) << kFraction, lo, hi);
+    auto* const out = reinterpret_cast<Uint32*>(rows + ptrdiff_t(y) * canvas.pitch);
+    int64_t u = ru + f[1] * lo, v = rv + f[4] * lo;
+    for (int x = lo; x < hi; ++x, u += f[1], v += f[4]) {
+      const auto iu = uint64_t(u >> kFraction), iv = uint64_t(v >> kFraction);
+      if (iu >= pw || iv >= ph) continue;
+      Uint32 p = picture.row0[ptrdiff_t(iv) * picture.pitch + ptrdiff_t(iu)];
+      Uint32 a = p >> 24;
+      if constexpr (kTinted) {
+        a = Times(a, tint.a);
+        p = Times(p >> 16 & 255, tint.r) << 16 | Times(p >> 8 & 255, tint.g) << 8 |
+            Times(p & 255, tint.b);
+      }
+      if (a) out[x] = Blend(p, out[x], a);
+    }
+  }
+}
+
+}  // namespace
+
+bool CopyTurned(const Pixels& picture, SDL_Surface& canvas, const SDL_FRect& dst, double angle,
+                SDL_Color tint, const SDL_Rect& clip) {
+  if (canvas.format->format != SDL_PIXELFORMAT_RGB888) return false;
+  const int x0 = int(dst.x), y0 = int(dst.y), w = int(dst.w), h = int(dst.h);
+  if (w <= 0 || h <= 0 || picture.w <= 0 || picture.h <= 0 || tint.a == 0) return true;
+  SDL_Rect area = PaintedBounds(dst, angle);
+  const SDL_Rect whole{0, 0, canvas.w, canvas.h};
+  if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &whole, &area))
+    return true;
+  // The picture's coordinates of the centre of canvas pixel (x, y), turned back about the copy's
+  // centre: u = u0 + ux x + uy y, v likewise, in fixed point, so that a pixel's sample is the
+  // same whichever pixel its row is started from.
+  const double t = angle * std::numbers::pi / 180, c = std::cos(t), s = std::sin(t);
+  const double sx = double(picture.w) / w, sy = double(picture.h) / h;
+  const double cx = x0 + w / 2.0, cy = y0 + h / 2.0;
+  const double ux = c * sx, uy = s * sx, vx = -s * sy, vy = c * sy;
+  const double u0 = picture.w / 2.0 - cx * ux - cy * uy, v0 = picture.h / 2.0 - cx * vx - cy * vy;
+  const int64_t f[6] = {std::llround(u0 * kOne), std::llround(ux * kOne), std::llround(uy * kOne),
+                        std::llround(v0 * kOne), std::llround(vx * kOne), std::llround(vy * kOne)};
+  if (SDL_MUSTLOCK(&canvas) && SDL_LockSurface(&canvas) != 0) return false;
+  if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255)
+    Paint<false>(picture, canvas, area, f, tint);
+  else
+    Paint<true>(picture, canvas, area, f, tint);
+  if (SDL_MUSTLOCK(&canvas)) SDL_UnlockSurface(&canvas);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+// A copy turned in one pass looks as SDL's own turned copy does, and paints the same pixels
+// however it is clipped.
+#include "platform/sdl/turned_copy.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/sdl/changed_area.h"
+
+namespace {
+
+constexpr int kSide = 260;
+
+// A picture whose every part has a colour of its own (so a copy turned the wrong way, mirrored or
+// off by a few pixels shows), with a translucent band and a clear corner.
+SDL_Surface* Picture(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Uint32 a = x + y < w / 4 ? 0 : y > h * 3 / 4 ? 120 : 255;
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = a << 24 | Uint32(x * 255 / w) << 16 |
+                                                              Uint32(y * 255 / h) << 8 |
+                                                              Uint32(90 + (x + 2 * y) % 64);
+    }
+  return s;
+}
+
+// The canvas as an X11 window's surface of 24 bits, with a ground that varies too.
+SDL_Surface* Canvas() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGB888);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = Uint32(y) << 16 | 0x60 << 8 | x;
+  return s;
+}
+
+// One picture and two canvases to copy it onto.
+struct Surfaces {
+  SDL_Surface* picture;
+  SDL_Surface* one = Canvas();
+  SDL_Surface* other = Canvas();
+  explicit Surfaces(int w, int h) : picture(Picture(w, h)) {}
+  ~Surfaces() {
+    for (SDL_Surface* s : {picture, one, other}) SDL_FreeSurface(s);
+  }
+};
+
+Uint32 Pixel(const SDL_Surface* s, int x, int y) {
+  return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x] & 0xffffff;
+}
+
+int Apart(Uint32 a, Uint32 b) {
+  int most = 0;
+  for (int shift : {0, 8, 16})
+    most = std::max(most, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
+  return most;
+}
+
+engine::Pixels PixelsOf(const SDL_Surface* s) {
+  return {static_cast<const Uint32*>(s->pixels), s->pitch / 4, s->w, s->h};
+}
+
+struct Case {
+  const char* what;
+  int w, h;       // the picture's size
+  SDL_FRect dst;  // where it is drawn
+  double angle;   // degrees, clockwise
+  SDL_Color tint;
+};
+
+const Case kCases[] = {
+    {"a little turned", 120, 90, {70.3f, 80.8f, 120, 90}, 14, {255, 255, 255, 255}},
+    {"the other way, enlarged", 100, 80, {40.6f, 50.1f, 170, 136}, -37.5, {255, 255, 255, 255}},
+    {"shrunk, tinted and fading", 200, 160, {90, 95, 81, 65}, 101, {255, 190, 90, 150}},
+    {"upside down", 64, 48, {100, 110, 64, 48}, 180, {255, 255, 255, 255}},
+    {"past the canvas's edge", 120, 120, {190.5f, -30.2f, 120, 120}, 63, {255, 255, 255, 255}},
+};
+
+TEST(TurnedCopy, LooksAsSdlsOwnTurnedCopyAndPaintsNothingElse) {
+  ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Surfaces s(c.w, c.h);
+    SDL_Surface* const ours = s.one;
+    SDL_Surface* const sdls = s.other;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdls);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r, s.picture);
+    ASSERT_NE(tex, nullptr) << SDL_GetError();
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(tex, c.tint.r, c.tint.g, c.tint.b);
+    SDL_SetTextureAlphaMod(tex, c.tint.a);
+    SDL_RenderCopyExF(r, tex, nullptr, &c.dst, c.angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(r);
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(r);
+    const SDL_Rect all{0, 0, kSide, kSide};
+    ASSERT_TRUE(engine::CopyTurned(PixelsOf(s.picture), *ours, c.dst, c.angle, c.tint, all));
+
+    SDL_Surface* const ground = Canvas();
+    const SDL_Rect bounds = engine::PaintedBounds(c.dst, c.angle);
+    int painted = 0, near = 0, outside = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const SDL_Point p{x, y};
+        const Uint32 mine = Pixel(ours, x, y);
+        if (!SDL_PointInRect(&p, &bounds)) {
+          outside += mine != Pixel(ground, x, y);
+          continue;
+        }
+        const Uint32 theirs = Pixel(sdls, x, y);
+        if (mine == Pixel(ground, x, y) && theirs == mine) continue;
+        ++painted;
+        // A pixel picked a little differently, or the whole a pixel off, does not show.
+        int closest = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (x + dx >= 0 && x + dx < kSide && y + dy >= 0 && y + dy < kSide)
+              closest = std::min(closest, Apart(mine, Pixel(sdls, x + dx, y + dy)));
+        near += closest <= 12;
+      }
+    SDL_FreeSurface(ground);
+    EXPECT_EQ(outside, 0);
+    ASSERT_GT(painted, int(c.dst.w * c.dst.h) / 4);
+    EXPECT_GE(double(near) / painted, 0.98) << near << " of " << painted;
+  }
+  SDL_Quit();
+}
+
+TEST(TurnedCopy, PaintsTheSamePixelsHoweverItIsClipped) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Surfaces s(c.w, c.h);
+    ASSERT_TRUE(engine::CopyTurned(PixelsOf(s.picture), *s.one, c.dst, c.angle, c.tint,
+                                   {0, 0, kSide, kSide}));
+    // Tiles of odd sizes, each painted on its own, most of them crossing the copy's outline.
+    for (int y = 0; y < kSide; y += 37)
+      for (int x = 0; x < kSide; x += 29)
+        ASSERT_TRUE(engine::CopyTurned(PixelsOf(s.picture), *s.other, c.dst, c.angle, c.tint,
+                                       {x, y, 29, 37}));
+    EXPECT_EQ(std::memcmp(s.one->pixels, s.other->pixels, size_t(s.one->pitch) * kSide), 0);
+  }
+}
+
+TEST(TurnedCopy, LeavesOtherCanvasesToSdl) {
+  SDL_Surface* picture = Picture(40, 40);
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_FillRect(canvas, nullptr, 0x11223344);
+  EXPECT_FALSE(engine::CopyTurned(PixelsOf(picture), *canvas, {10, 10, 40, 40}, 20,
+                                  {255, 255, 255, 255}, {0, 0, 64, 64}));
+  for (int i = 0; i < 64 * 64; ++i)
+    ASSERT_EQ(static_cast<const Uint32*>(canvas->pixels)[i], 0x11223344u);
+  SDL_FreeSurface(canvas);
+  SDL_FreeSurface(picture);
+}
+
+}  // namespace
