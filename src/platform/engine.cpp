@@ -182,10 +182,16 @@ void Engine::FinishFrame(bool holdLoad) {
       Quit();
     }
   }
-  if (!holdLoad) CarryOutLoad();
+  if (!holdLoad) LoadPending();
 }
 
 void Engine::CarryOutLoad() {
+  LoadPending();
+  // As at a frame's end: the new scene's motion starts in the frame that asked for it.
+  motion_.Advance(*this, 0);
+}
+
+void Engine::LoadPending() {
   if (pendingLoad_) {
     const std::string name = std::move(*pendingLoad_);
     pendingLoad_.reset();

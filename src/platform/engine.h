@@ -167,6 +167,7 @@ class Engine {
   void OpenedScene();
   void Frame(double dt, bool holdLoad);
   void FinishFrame(bool holdLoad);
+  void LoadPending();
   bool ReplaceScene(std::string_view name, std::string* error);
   void CollectScripts();
 

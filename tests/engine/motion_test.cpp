@@ -471,6 +471,53 @@ objects:
   EXPECT_EQ(hand.WorldRect().y, placed.y);
 }
 
+// A browser builds a scene apart from the frame that asked for it: drawn frame by frame, the new
+// scene pops in as it does when that frame's end builds it, its show clips starting in that frame.
+TEST(MotionHeldLoad, ASceneBuiltApartPopsInAsOneBuiltAtTheFramesEnd) {
+  const auto popScales = [](bool hold) {
+    engine::MotionDirector::ForgetLaunch();
+    Stage stage;
+    std::string error;
+    EXPECT_TRUE(stage.files.AddScene("scene: before\nobjects: [{name: Old, image: cup}]\n",
+                                     "before.yaml", &error))
+        << error;
+    EXPECT_TRUE(stage.files.AddScene(R"(scene: after
+objects:
+  - name: Pop
+    image: cup
+    motion: {clips: [{on: show, keys: [{t: 0, scale: 0}, {t: 0.5, scale: 1, ease: linear}]}]}
+)",
+                                     "after.yaml", &error))
+        << error;
+    EXPECT_TRUE(stage.engine.OpenScene("before", &error)) << error;
+    stage.runtime.Frames(stage.engine, 1);
+    stage.engine.LoadScene("after");
+    if (hold) {
+      stage.engine.StepHoldingLoad(engine::HeadlessRuntime::kStep);
+      EXPECT_NE(stage.engine.Find("Old"), nullptr);
+      stage.engine.CarryOutLoad();
+    } else {
+      stage.runtime.Frames(stage.engine, 1);
+    }
+    std::vector<float> scales;
+    for (int i = 0; i < 4; ++i) {
+      SceneObject* pop = stage.engine.Find("Pop");
+      EXPECT_NE(pop, nullptr);
+      if (!pop) break;
+      Rect r = pop->WorldRect();
+      scales.push_back(engine::DrawnPose(*pop, r).scale);
+      stage.runtime.Frames(stage.engine, 1);
+    }
+    return scales;
+  };
+  const std::vector<float> built = popScales(false);
+  ASSERT_EQ(built.size(), 4u);
+  EXPECT_FLOAT_EQ(built[0], 0.0f);
+  EXPECT_GT(built[3], built[1]);
+  EXPECT_LT(built[3], 1.0f);
+  EXPECT_EQ(popScales(true), built);
+}
+
 TEST(AnimatorOutOfView, AHiddenAnimatorTakesItsStateAtOnceAndAShownOneTweens) {
   Stage stage;
   std::string error;

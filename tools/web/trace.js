@@ -126,8 +126,15 @@ function report(events, profile, files, marks) {
   console.log('\nmain-thread tasks over 4 ms (start, length, what ran in them)');
   for (const t of tasks) {
     const inside = onMain.filter((e) => e !== t && e.ts >= t.ts && e.ts + e.dur <= t.ts + t.dur && e.dur > 1500 &&
-      !/RunTask/.test(e.name));
-    const what = inside.slice(0, 6).map((e) => {
+      !/RunTask/.test(e.name)).sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+    // The outermost steps of the task, one level down from it.
+    let end = -Infinity;
+    const steps = inside.filter((e) => {
+      if (e.ts < end) return false;
+      end = e.ts + e.dur;
+      return true;
+    });
+    const what = steps.slice(0, 6).map((e) => {
       const d = e.args && e.args.data || {};
       const detail = d.functionName || d.url && d.url.split('/').pop() || d.type || '';
       return `${e.name}${detail ? `(${detail})` : ''} ${(e.dur / 1000).toFixed(1)}`;

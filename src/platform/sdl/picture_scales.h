@@ -34,5 +34,12 @@ inline constexpr const char* kPictureExtension = ".png";
 inline std::string PictureFile(const std::string& sprite, const PictureScale& s) {
   return sprite + s.suffix + kPictureExtension;
 }
+#ifdef __EMSCRIPTEN__
+// The browser build has no colour-emoji font support: each glyph comes as a picture the desktop
+// build rendered from the same font at the same size (tools/web/emoji_png.cpp).
+inline std::string EmojiFile(const std::string& sprite) {
+  return "/emoji/" + sprite + kPictureExtension;
+}
+#endif
 
 }  // namespace engine

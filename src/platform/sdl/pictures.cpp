@@ -46,6 +46,10 @@ PictureFiles::Pick PictureFiles::PictureFor(const Sprite& sprite, int w, int h) 
 }
 
 std::unique_ptr<PictureLoad> PictureFiles::Start(const Sprite& sprite, int w, int h) const {
+#ifdef __EMSCRIPTEN__
+  if (!sprite.emoji.empty())  // at its own size, whatever that is
+    return std::make_unique<PictureLoad>(nullptr, sprite, EmojiFile(sprite.name), 0, 0, w, h);
+#endif
   const Pick pick = PictureFor(sprite, w, h);
   DecodePool* pool = nullptr;
 #ifndef __EMSCRIPTEN__
@@ -64,7 +68,11 @@ SDL_Surface* Fitted(SDL_Surface* s, const std::string& file, const std::string& 
 #ifdef __EMSCRIPTEN__
   // The browser's GPU filter makes a picture up to half its size as well as the CPU would; the
   // CPU's stretch of a whole background in wasm held the page some 100 ms as a room opened.
+  if (s && pw == 0) return s;  // an emoji's, at its own size
   w = std::min(pw, 2 * w), h = std::min(ph, 2 * h);
+  // Smaller still, the browser made it that size as it decoded it (the packed pictures are all
+  // made from the packed SVGs, so none has a size of its own to check).
+  if (s && s->w == w && s->h == h) return s;
 #else
   w = std::min(w, pw), h = std::min(h, ph);
 #endif
@@ -85,7 +93,10 @@ PictureLoad::PictureLoad(DecodePool*, const Sprite& sprite, std::string file, in
       w_(w),
       h_(h),
       file_(std::move(file)),
-      rows_(file_),
+      // Wanted smaller than half its size, the browser makes it smaller as it decodes it (in
+      // wasm a background's shrink held a frame some 10 ms).
+      rows_(file_, pictureW > 2 * w || pictureH > 2 * h ? std::min(pictureW, 2 * w) : 0,
+            pictureW > 2 * w || pictureH > 2 * h ? std::min(pictureH, 2 * h) : 0),
       pw_(pictureW),
       ph_(pictureH) {}
 

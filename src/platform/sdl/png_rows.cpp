@@ -36,6 +36,9 @@ PngRows::PngRows(std::vector<Uint8> bytes) : bytes_(std::move(bytes)) {
   }
 }
 
+// Here the decoder gives the file's own size; the caller makes it smaller, on its thread.
+PngRows::PngRows(const std::string& file, int, int) : PngRows(file) {}
+
 PngRows::~PngRows() {
   png_structp png = Png(png_);
   png_infop info = Info(info_);

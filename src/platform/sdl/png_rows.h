@@ -19,6 +19,9 @@ class PngRows {
   // The file's bytes, read already.
   explicit PngRows(std::vector<Uint8> bytes);
 #endif
+  // Made `w` x `h` (0: as it is) by the browser as it decodes it, off the main thread; elsewhere,
+  // and where the browser cannot, it comes at the file's own size.
+  PngRows(const std::string& file, int w, int h);
   ~PngRows();
   PngRows(const PngRows&) = delete;
   PngRows& operator=(const PngRows&) = delete;
@@ -44,10 +47,11 @@ class PngRows {
   void ReadRaw(Uint8* line);
 
 #ifdef __EMSCRIPTEN__
-  void Decode();      // here and now, with SDL_image
-  bool Fallback();    // the browser would not: Decode
-  std::string path_;  // the file, while the browser decodes it
-  int job_ = 0;       // the browser's decoding (0: none)
+  void Decode();       // here and now, with SDL_image
+  bool Fallback();     // the browser would not: Decode
+  std::string path_;   // the file, while the browser decodes it
+  int w_ = 0, h_ = 0;  // the size the browser makes it (0: the file's)
+  int job_ = 0;        // the browser's decoding (0: none)
 #endif
   std::FILE* file_ = nullptr;
   void* png_ = nullptr;   // png_structp

@@ -18,7 +18,7 @@ namespace {
 // Module.lhPng.jobs: the decodings under way by number, each with its bitmap once done.
 // (clang-format would split JavaScript's operators.)
 // clang-format off
-EM_JS(int, lh_png_start, (const char* path), {
+EM_JS(int, lh_png_start, (const char* path, int w, int h), {
   if (typeof createImageBitmap !== "function") return 0;
   var name = UTF8ToString(path), bytes;
   try {
@@ -33,8 +33,9 @@ EM_JS(int, lh_png_start, (const char* path), {
   var id = all.next++, job = { bitmap: null, failed: false }, decoding;
   try {
     var type = name.slice(-5) === ".webp" ? "image/webp" : "image/png";
-    decoding = createImageBitmap(new Blob([bytes], { type: type }),
-                                 { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+    var options = { premultiplyAlpha: "none", colorSpaceConversion: "none" };
+    if (w > 0 && h > 0) options.resizeWidth = w, options.resizeHeight = h, options.resizeQuality = "high";
+    decoding = createImageBitmap(new Blob([bytes], { type: type }), options);
   } catch (e) {
     return 0;  // a browser that does not take these options
   }
@@ -136,9 +137,9 @@ bool MayHandOver() {
   return h.spent < kHandOverMsPerFrame;
 }
 
-int HandOver(const std::string& file) {
+int HandOver(const std::string& file, int w, int h) {
   const double start = emscripten_get_now();
-  const int job = lh_png_start(file.c_str());
+  const int job = lh_png_start(file.c_str(), w, h);
   Spent().spent += emscripten_get_now() - start;
   return job;
 }
@@ -147,12 +148,14 @@ int HandOver(const std::string& file) {
 
 namespace engine {
 
-PngRows::PngRows(const std::string& file) : path_(file) {
+PngRows::PngRows(const std::string& file) : PngRows(file, 0, 0) {}
+
+PngRows::PngRows(const std::string& file, int w, int h) : path_(file), w_(w), h_(h) {
   if (!MayHandOver()) {
     job_ = kNotBegun;
     return;
   }
-  job_ = HandOver(file);
+  job_ = HandOver(file, w_, h_);
   if (!job_) Decode();
 }
 
@@ -176,7 +179,7 @@ bool PngRows::Step(Uint64 until) {
   if (done_) return true;
   if (job_ == kNotBegun) {
     if (until != ~Uint64{0} && !MayHandOver()) return false;
-    job_ = until == ~Uint64{0} ? 0 : HandOver(path_);
+    job_ = until == ~Uint64{0} ? 0 : HandOver(path_, w_, h_);
     if (!job_) {
       Decode();
       return true;

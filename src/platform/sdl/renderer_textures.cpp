@@ -82,6 +82,11 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   if (added) {
     t.svg = sprite.emoji.empty() && IsSvg(sprite);
     t.pictures = t.svg && pictureFiles_.HasPictures(sprite);
+#ifdef __EMSCRIPTEN__
+    // An emoji's picture is decoded by the browser as the others are, not in the frame that
+    // draws it (some 7 ms of a room's first frame).
+    t.pictures = t.pictures || !sprite.emoji.empty();
+#endif
   }
   if (t.failed) return t.sizes.empty() ? nullptr : t.sizes.back().texture;
   // The texture's size: what it is drawn at, quantized up to a size step, or exactly when big
@@ -161,6 +166,17 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       }
       const bool askedBefore = it->asked != frame_;
       it->asked = frame_;
+#ifdef __EMSCRIPTEN__
+      // Drawn already at another size (a pop-in growing), it is drawn from its nearest texture
+      // while the browser decodes this size, and taken once done: a wait here would decode it
+      // in wasm within the frame (a room's growing layers held its first frames 10-15 ms each).
+      if (until == kToTheEnd && !t.sizes.empty())
+        if (SizedTexture* stand = nearest(); stand && !it->load->Step(kAskOnly)) {
+          stand->lastUsed = frame_;
+          if (entry) *entry = stand;
+          return stand->texture;
+        }
+#endif
       // A refit decodes aside through the frame that asks for it, drawn from the nearest texture
       // meanwhile (at 3840x2160 a background's decoding would hold a frame that is shown), and
       // is waited for in the next, so that which texture a frame draws is the same however fast
@@ -235,9 +251,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
 SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h) {
   if (!sprite.emoji.empty()) {
 #ifdef __EMSCRIPTEN__
-    // The browser build has no colour-emoji font support: each glyph comes as a picture the
-    // desktop build rendered from the same font at the same size (tools/web/emoji_png.cpp).
-    return LoadPngFile("/emoji/" + sprite.name + kPictureExtension);
+    return LoadPngFile(EmojiFile(sprite.name));
 #endif
     if (!emojiFont_ && !emojiFailed_) {
       emojiFont_ = TTF_OpenFont(kEmojiFont, kEmojiPointSize);

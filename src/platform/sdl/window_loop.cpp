@@ -69,6 +69,9 @@ bool WindowLoop::Iterate() {
   if (engine_.loadHeld()) {
     engine_.CarryOutLoad();
     AfterStep();
+    // The new scene as built, as a frame's end leaves it: its pictures are asked for now, those
+    // its first frames hide among them (a frame that shows them later would decode them itself).
+    PresentIfChanged(SDL_GetPerformanceCounter());
     return true;
   }
   GatherEvents();
