@@ -86,7 +86,7 @@ bool Chunk(FILE* out, const char* type, const std::vector<Uint8>& data) {
   std::vector<Uint8> tail;
   Put32(tail, uint32_t(crc));
   return std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
-         std::fwrite(data.data(), 1, data.size(), out) == data.size() &&
+         (data.empty() || std::fwrite(data.data(), 1, data.size(), out) == data.size()) &&
          std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
 }
 
