@@ -28,13 +28,23 @@ void ReturnBigBlocksWhenFreed() {
 #endif
 }
 
+namespace {
+thread_local int framesCopying = 0;
+}  // namespace
+
+bool FrameTemporaries::Active() {
+  return framesCopying > 0;
+}
+
 FrameTemporaries::FrameTemporaries() {
+  ++framesCopying;
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, kMappedFromWhileCopying);
 #endif
 }
 
 FrameTemporaries::~FrameTemporaries() {
+  --framesCopying;
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, kMappedFrom);
 #endif

@@ -19,6 +19,8 @@ class FrameTemporaries {
   FrameTemporaries();
   ~FrameTemporaries();
   FrameTemporaries(const FrameTemporaries&) = delete;
+  // Whether one lives on this thread.
+  static bool Active();
   FrameTemporaries& operator=(const FrameTemporaries&) = delete;
 };
 

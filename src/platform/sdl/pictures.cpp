@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/sdl/big_blocks.h"
 #include "platform/sdl/picture_scales.h"
 #include "platform/sdl/png_bands.h"
 
@@ -122,7 +123,11 @@ PictureLoad::PictureLoad(DecodePool* pool, const Sprite& sprite, std::string fil
   // background held the window's thread longer than a frame.
   job_ = pool->Start([pool, file = std::move(file), name = sprite.name, pictureW, pictureH, w,
                       h](std::string& error) {
-    return Fitted(DecodePicture(*pool, file, error), file, name, pictureW, pictureH, w, h, error);
+    SDL_Surface* s =
+        Fitted(DecodePicture(*pool, file, error), file, name, pictureW, pictureH, w, h, error);
+    // Its texture's memory readied here, not on the window's thread as the texture is made.
+    if (s) big_blocks::Warm(size_t(s->pitch) * size_t(s->h) + 4096);
+    return s;
   });
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/sdl/big_blocks.h"
 #include "platform/sdl/heap.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/render_setup.h"
@@ -80,6 +81,7 @@ Letterbox FitView(const WindowParts& parts, Engine* engine) {
 int RunWindow(GameData& data, const WindowOptions& options) {
   const bool screenshot = !options.screenshot.empty();
   ReturnBigBlocksWhenFreed();
+  BigBlocksOnHugePages();
   // Touches come as finger events only, and the mouse never pretends to be a finger.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
