@@ -160,3 +160,36 @@ TEST(TurnedCopy, LeavesOtherCanvasesToSdl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TurnedCopy, LooksOnlyWhereTheInkIsAndPaintsTheSame) {
+  const Surfaces s(90, 70);
+  // Clear margins of 10, 5, 3 and 20 pixels (left, top, right, bottom).
+  auto* px = static_cast<Uint32*>(s.picture->pixels);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 90; ++x)
+      if (x < 10 || y < 5 || x >= 87 || y >= 50) px[y * s.picture->pitch / 4 + x] &= 0xffffff;
+  engine::Pixels inked = PixelsOf(s.picture);
+  inked.ink = engine::InkBounds(inked);
+  const SDL_Rect expected{10, 5, 77, 45};
+  EXPECT_TRUE(SDL_RectEquals(&inked.ink, &expected))
+      << inked.ink.x << "," << inked.ink.y << " " << inked.ink.w << "x" << inked.ink.h;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SDL_Surface* whole = Canvas();
+    SDL_Surface* part = Canvas();
+    ASSERT_TRUE(engine::CopyTurned(PixelsOf(s.picture), *whole, c.dst, c.angle, c.tint,
+                                   {0, 0, kSide, kSide}));
+    ASSERT_TRUE(engine::CopyTurned(inked, *part, c.dst, c.angle, c.tint, {0, 0, kSide, kSide}));
+    EXPECT_EQ(std::memcmp(whole->pixels, part->pixels, size_t(whole->pitch) * kSide), 0);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(part);
+  }
+  // A picture with no ink at all has none to look at.
+  for (int i = 0; i < 90 * 70; ++i) px[i] &= 0xffffff;
+  const SDL_Rect none = engine::InkBounds(PixelsOf(s.picture));
+  EXPECT_TRUE(SDL_RectEmpty(&none));
+}
+
+}  // namespace

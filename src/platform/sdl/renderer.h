@@ -105,6 +105,7 @@ class SceneRenderer {
     // what shows, with a margin for a sway.
     SDL_Rect part;
     bool cropped;
+    SDL_Rect ink{-1, 0, 0, 0};  // for copies turned in one pass: where its ink lies (x < 0: unseen)
   };
   struct SpriteTextures {
     std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, a few sizes for SVGs

@@ -1,5 +1,7 @@
 // The renderer's side of motion: specks of a burst join the frame's drawing list; copies turned
 // by motion are turned in one pass.
+#include <algorithm>
+
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/turned_copy.h"
 
@@ -39,9 +41,18 @@ bool SceneRenderer::DrawTurned(const Item& item, const Look& look) {
   int pitch = 0;
   if (SDL_LockTexture(look.texture, nullptr, &pixels, &pitch) != 0) return false;
   SDL_RenderFlush(renderer_);  // what is drawn before it lies under it
-  const bool drawn =
-      CopyTurned({static_cast<const Uint32*>(pixels), pitch / 4, w, h}, *canvas, look.dst,
-                 item.angle, {item.tint.r, item.tint.g, item.tint.b, item.tint.a}, drawClip_);
+  Pixels picture{static_cast<const Uint32*>(pixels), pitch / 4, w, h};
+  // Only where the picture has ink is looked at (a confetti piece is mostly clear), found once.
+  auto& sizes = sprites_.find(look.sprite)->second.sizes;
+  if (const auto it =
+          std::find_if(sizes.begin(), sizes.end(),
+                       [&](const SizedTexture& s) { return s.texture == look.texture; });
+      it != sizes.end()) {
+    if (it->ink.x < 0) it->ink = InkBounds(picture);
+    picture.ink = it->ink;
+  }
+  const bool drawn = CopyTurned(picture, *canvas, look.dst, item.angle,
+                                {item.tint.r, item.tint.g, item.tint.b, item.tint.a}, drawClip_);
   SDL_UnlockTexture(look.texture);
   return drawn;
 }

@@ -30,13 +30,13 @@ inline Uint32 Blend(Uint32 s, Uint32 d, Uint32 a) {
 }
 
 // Narrows [lo, hi) to the columns where at0 + step * x may fall in [0, limit), a column to spare
-// each side (each pixel is still checked).
-void Narrow(int64_t at0, int64_t step, int64_t limit, int& lo, int& hi) {
+// each side (each pixel is still checked); `inverse` is 1 / step.
+void Narrow(int64_t at0, int64_t step, double inverse, int64_t limit, int& lo, int& hi) {
   if (step == 0) {
     if (at0 < 0 || at0 >= limit) hi = lo;
     return;
   }
-  double a = -double(at0) / double(step), b = double(limit - at0) / double(step);
+  double a = -double(at0) * inverse, b = double(limit - at0) * inverse;
   if (step < 0) std::swap(a, b);
   lo = int(std::clamp(std::floor(a) - 1, double(lo), double(hi)));
   hi = int(std::clamp(std::ceil(b) + 1, double(lo), double(hi)));
@@ -45,19 +45,23 @@ void Narrow(int64_t at0, int64_t step, int64_t limit, int& lo, int& hi) {
 template <bool kTinted>
 void Paint(const Pixels& picture, SDL_Surface& canvas, const SDL_Rect& area, const int64_t (&f)[6],
            SDL_Color tint) {
-  const auto pw = uint64_t(picture.w), ph = uint64_t(picture.h);
+  const Uint32* const from = picture.row0;
+  const ptrdiff_t pitch = picture.pitch;
+  const SDL_Rect& ink = picture.ink;
+  const auto iw = uint64_t(ink.w), ih = uint64_t(ink.h);
+  const double inverseU = f[1] ? 1.0 / double(f[1]) : 0, inverseV = f[4] ? 1.0 / double(f[4]) : 0;
   auto* const rows = static_cast<Uint8*>(canvas.pixels);
   for (int y = area.y; y < area.y + area.h; ++y) {
     const int64_t ru = f[0] + f[2] * y, rv = f[3] + f[5] * y;
     int lo = area.x, hi = area.x + area.w;
-    Narrow(ru, f[1], int64_t(pw) << kFraction, lo, hi);
-    Narrow(rv, f[4], int64_t(ph) << kFraction, lo, hi);
+    Narrow(ru - (int64_t{ink.x} << kFraction), f[1], inverseU, int64_t(iw) << kFraction, lo, hi);
+    Narrow(rv - (int64_t{ink.y} << kFraction), f[4], inverseV, int64_t(ih) << kFraction, lo, hi);
     auto* const out = reinterpret_cast<Uint32*>(rows + ptrdiff_t(y) * canvas.pitch);
     int64_t u = ru + f[1] * lo, v = rv + f[4] * lo;
     for (int x = lo; x < hi; ++x, u += f[1], v += f[4]) {
-      const auto iu = uint64_t(u >> kFraction), iv = uint64_t(v >> kFraction);
-      if (iu >= pw || iv >= ph) continue;
-      Uint32 p = picture.row0[ptrdiff_t(iv) * picture.pitch + ptrdiff_t(iu)];
+      const int64_t su = u >> kFraction, sv = v >> kFraction;
+      if (uint64_t(su - ink.x) >= iw || uint64_t(sv - ink.y) >= ih) continue;
+      Uint32 p = from[sv * pitch + su];
       Uint32 a = p >> 24;
       if constexpr (kTinted) {
         a = Times(a, tint.a);
@@ -71,11 +75,25 @@ void Paint(const Pixels& picture, SDL_Surface& canvas, const SDL_Rect& area, con
 
 }  // namespace
 
+SDL_Rect InkBounds(const Pixels& picture) {
+  int left = picture.w, right = -1, top = picture.h, bottom = -1;
+  for (int y = 0; y < picture.h; ++y) {
+    const Uint32* row = picture.row0 + ptrdiff_t(y) * picture.pitch;
+    int first = 0, last = picture.w - 1;
+    while (first < picture.w && !(row[first] >> 24)) ++first;
+    if (first == picture.w) continue;
+    while (!(row[last] >> 24)) --last;
+    left = std::min(left, first), right = std::max(right, last);
+    top = std::min(top, y), bottom = y;
+  }
+  return right < 0 ? SDL_Rect{} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 bool CopyTurned(const Pixels& picture, SDL_Surface& canvas, const SDL_FRect& dst, double angle,
                 SDL_Color tint, const SDL_Rect& clip) {
   if (canvas.format->format != SDL_PIXELFORMAT_RGB888) return false;
   const int x0 = int(dst.x), y0 = int(dst.y), w = int(dst.w), h = int(dst.h);
-  if (w <= 0 || h <= 0 || picture.w <= 0 || picture.h <= 0 || tint.a == 0) return true;
+  if (w <= 0 || h <= 0 || SDL_RectEmpty(&picture.ink) || tint.a == 0) return true;
   SDL_Rect area = PaintedBounds(dst, angle);
   const SDL_Rect whole{0, 0, canvas.w, canvas.h};
   if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &whole, &area))

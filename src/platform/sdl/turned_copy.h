@@ -13,7 +13,11 @@ struct Pixels {
   const Uint32* row0;  // 32-bit ARGB
   int pitch;           // in pixels
   int w, h;
+  SDL_Rect ink{0, 0, w, h};  // every pixel outside is clear: not looked at
 };
+
+// The smallest rectangle holding every pixel whose alpha is not zero; empty when none is.
+SDL_Rect InkBounds(const Pixels& picture);
 
 // Copies `picture` as SDL copies a texture to `dst` (its place and size truncated to whole
 // pixels) turned `angle` degrees clockwise about its centre: nearest pixel, blended, tinted by
