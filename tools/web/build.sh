@@ -227,7 +227,8 @@ webp_copies "$PICTURES" "$OUT/webp/lossless"
 webp_copies "$EMOJI" "$WEB_EMOJI"
 lossy_where_smaller "$WEB_SIZE" "$OUT/webp/lossless" "$OUT/webp/lossy" "$WEB_PICTURES"
 
-# Only the characters the game's texts use (and plain ASCII) from the text font.
+# Only the characters the game's texts use (and plain ASCII) from the text font, without its
+# OpenType layout tables: SDL_ttf, without HarfBuzz, never reads them.
 FONT="$OUT/DejaVuSans-subset.ttf"
 python3 -c 'import sys, glob
 chars = set(chr(c) for c in range(32, 127))
@@ -235,7 +236,7 @@ for f in glob.glob("assets/scenes/*.yaml") + glob.glob("assets/text/*.yaml") + g
     chars.update(c for c in open(f, encoding="utf-8").read() if ord(c) > 127)
 sys.stdout.write("".join(sorted(chars)))' >"$OUT/font-chars.txt"
 pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --text-file="$OUT/font-chars.txt" \
-  --output-file="$FONT" --layout-features='*' --no-hinting
+  --output-file="$FONT" --layout-features='' --no-hinting
 
 # The game's files in two packages: what the start and the hub need, and the rooms' pictures.
 python3 tools/web/pack.py --assets assets --pictures "$WEB_PICTURES" --emoji "$WEB_EMOJI" \
