@@ -143,8 +143,10 @@ int main(int argc, char** argv) {
 #ifdef LITTLEHOUSE_WINDOW
   launchSceneOnly =
       playFile.empty() && !headless && window.scene.empty() && window.screenshot.empty();
+  // ... and reads the data while it opens.
+  if (launchSceneOnly) window.readData = [&data](std::string* e) { return data.Load(e, true); };
 #endif
-  if (!data.Load(&error, launchSceneOnly)) {
+  if (!launchSceneOnly && !data.Load(&error)) {
     std::cerr << "littlehouse: " << error << "\n";
     return 2;
   }

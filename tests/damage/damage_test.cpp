@@ -271,16 +271,27 @@ void PrintTo(const Damage& d, std::ostream* os) {
   *os << d.name;
 }
 
+// A fresh copy of the game's data, named after the row.
+Copy MakeCopy(const std::string& name) {
+  Copy c{fs::temp_directory_path() /
+         ("littlehouse-damage-" + std::to_string(getpid()) + "-" + name)};
+  fs::remove_all(c.root);
+  fs::create_directories(c.root);
+  fs::copy(LITTLEHOUSE_ASSETS_DIR, c.root / "assets", fs::copy_options::recursive);
+  fs::copy(LITTLEHOUSE_SOUNDS_DIR, c.root / "sounds", fs::copy_options::recursive);
+  return c;
+}
+
+// The exit status of a shell command, its output in *out.
+int RunLogged(const std::string& command, const fs::path& log, std::string* out) {
+  const int status = std::system((command + " >'" + log.string() + "' 2>&1").c_str());
+  *out = Slurp(log);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 class DamageTest : public ::testing::TestWithParam<Damage> {
  protected:
-  void SetUp() override {
-    copy_.root = fs::temp_directory_path() /
-                 ("littlehouse-damage-" + std::to_string(getpid()) + "-" + GetParam().name);
-    fs::remove_all(copy_.root);
-    fs::create_directories(copy_.root);
-    fs::copy(LITTLEHOUSE_ASSETS_DIR, copy_.root / "assets", fs::copy_options::recursive);
-    fs::copy(LITTLEHOUSE_SOUNDS_DIR, copy_.root / "sounds", fs::copy_options::recursive);
-  }
+  void SetUp() override { copy_ = MakeCopy(GetParam().name); }
   void TearDown() override { fs::remove_all(copy_.root); }
 
   // The game's exit status, its output in *out.
@@ -290,14 +301,10 @@ class DamageTest : public ::testing::TestWithParam<Damage> {
       playFile = fs::path(LITTLEHOUSE_TEST_PLAY_DIR) / "damaged" / play.substr(1);
     else
       Spit(playFile, play);
-    const fs::path log = copy_.root / "out.txt";
-    const std::string command = std::string("'") + LITTLEHOUSE_EXE + "' --assets '" +
-                                (copy_.root / "assets").string() + "' --sounds '" +
-                                (copy_.root / "sounds").string() + "' --play '" +
-                                playFile.string() + "' >'" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    *out = Slurp(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::string command =
+        std::string("'") + LITTLEHOUSE_EXE + "' --assets '" + (copy_.root / "assets").string() +
+        "' --sounds '" + (copy_.root / "sounds").string() + "' --play '" + playFile.string() + "'";
+    return RunLogged(command, copy_.root / "out.txt", out);
   }
 
   Copy copy_;
@@ -316,5 +323,34 @@ TEST_P(DamageTest, GivesItsMessageAndExitStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Classes, DamageTest, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A child's window reads the pictures and sounds while it opens, and the scene files after the
+// title's once the title shows: damaged, it still stops with the message and status of a damaged
+// launch. SDL's dummy driver stands in for a display.
+TEST(DamageInTheWindow, StopsWithTheMessage) {
+  const struct {
+    const char* name;
+    std::function<void(const Copy&)> damage;
+    const char* expected;
+  } rows[] = {
+      {"WindowOggCorrupt", [](const Copy& c) { Poke(c.sound("click.ogg"), 200); },
+       "click.ogg: an Ogg page is damaged (checksum)"},
+      {"WindowRoomFileIsADirectory", [](const Copy& c) { IntoDirectory(c.scene("room.yaml")); },
+       "room.yaml"},
+  };
+  for (const auto& row : rows) {
+    const Copy c = MakeCopy(row.name);
+    row.damage(c);
+    std::string out;
+    const int status = RunLogged(
+        std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '") + LITTLEHOUSE_EXE +
+            "' --assets '" + (c.root / "assets").string() + "' --sounds '" +
+            (c.root / "sounds").string() + "' --data '" + (c.root / "record").string() + "'",
+        c.root / "out.txt", &out);
+    fs::remove_all(c.root);
+    EXPECT_EQ(status, 2) << row.name << ":\n" << out;
+    EXPECT_NE(out.find(row.expected), std::string::npos) << row.name << ":\n" << out;
+  }
+}
 
 }  // namespace

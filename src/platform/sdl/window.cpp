@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/engine.h"
 #include "platform/sdl/big_blocks.h"
@@ -39,6 +40,40 @@ struct WindowDeleter {
 };
 struct RendererDeleter {
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+// The game's data is read on a thread of its own while SDL opens the window, which is mostly
+// waiting for the display server. A browser has no threads: there it is read at once.
+class DataReader {
+ public:
+  explicit DataReader(const std::function<bool(std::string*)>& read) {
+    if (!read) return;
+#ifdef __EMSCRIPTEN__
+    ok_ = read(&error_);
+#else
+    thread_ = std::thread([this, read] { ok_ = read(&error_); });
+#endif
+  }
+  ~DataReader() {
+    Wait();
+  }
+  DataReader(const DataReader&) = delete;
+  DataReader& operator=(const DataReader&) = delete;
+
+  // False, the message said, when the data cannot be used.
+  bool Wait() {
+    if (thread_.joinable()) thread_.join();
+    if (!ok_ && !error_.empty()) {
+      std::fprintf(stderr, "littlehouse: %s\n", error_.c_str());
+      error_.clear();
+    }
+    return ok_;
+  }
+
+ private:
+  std::thread thread_;
+  bool ok_ = true;
+  std::string error_;
 };
 
 int NoDisplay(const char* why) {
@@ -80,8 +115,9 @@ Letterbox FitView(const WindowParts& parts, Engine* engine) {
 
 int RunWindow(GameData& data, const WindowOptions& options) {
   const bool screenshot = !options.screenshot.empty();
-  ReturnBigBlocksWhenFreed();
+  ReturnBigBlocksWhenFreed();  // before any thread: it sets how many heaps there are
   BigBlocksOnHugePages();
+  DataReader reader(options.readData);
   // Touches come as finger events only, and the mouse never pretends to be a finger.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -94,14 +130,14 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     QuietStderr quiet;
     videoUp = SDL_Init(SDL_INIT_VIDEO) == 0;
   }
-  if (!videoUp) return NoDisplay(SDL_GetError());
+  if (!videoUp) return reader.Wait() ? NoDisplay(SDL_GetError()) : 2;
   Libraries libraries;
   // Without a display SDL falls back to an invisible window; a game nobody can see would only
   // hang, unless that was asked for (screenshots, runs on a test machine).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!screenshot && !SDL_GetHint(SDL_HINT_VIDEODRIVER) &&
       (driver == "offscreen" || driver == "dummy"))
-    return NoDisplay(nullptr);
+    return reader.Wait() ? NoDisplay(nullptr) : 2;
   IMG_Init(IMG_INIT_PNG);
   if (TTF_Init() != 0) SDL_Log("Text is not available: %s", TTF_GetError());
 
@@ -117,7 +153,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
                        options.width, options.height, flags));
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
   if (window) renderer.reset(CreateGameRenderer(window.get()));
-  if (!renderer) return NoDisplay(SDL_GetError());
+  if (!renderer) return reader.Wait() ? NoDisplay(SDL_GetError()) : 2;
 
   // A screenshot is a picture, not a performance: no sound card is touched for it.
   std::unique_ptr<WindowAudio> audio = screenshot ? SilentAudio() : OpenAudio();
@@ -129,6 +165,7 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   const WindowParts parts{data,   options, window.get(), renderer.get(),
                           *audio, input,   device,       FramePeriod(window.get())};
   FitView(parts, nullptr);  // the scene space follows the screen's shape from the first scene
+  if (!reader.Wait()) return 2;
 
   Engine engine(device, data.assets, *data.scenes);
   engine.SetProgress(options.progress);

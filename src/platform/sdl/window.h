@@ -1,6 +1,7 @@
 // The real game window: SDL2 rendering, mouse and touch, SDL2_mixer sound.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct WindowOptions {
   bool autoplay = false;
   std::string scene;  // open this scene instead of the launch scene (for a look at one room)
   Progress* progress = nullptr;  // what the child has achieved; memory only when none
+  // Reads the game's data (false, with the message, when it cannot be used), while the window
+  // opens, before the first scene; none: it is read already.
+  std::function<bool(std::string* error)> readData;
 };
 
 // Runs the game at its launch scene until the window closes; returns the process exit status.
