@@ -291,10 +291,11 @@ void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
   SDL_Texture* tex = look.texture;
   if (t.flat && item.angle == 0) {
     const Color c = item.tint;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const Uint8 a = Uint8(t.flatColour.a * c.a / 255);
+    // Opaque, blending gives the same pixels at several times the cost (the title's background).
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Uint8(t.flatColour.r * c.r / 255),
-                           Uint8(t.flatColour.g * c.g / 255), Uint8(t.flatColour.b * c.b / 255),
-                           Uint8(t.flatColour.a * c.a / 255));
+                           Uint8(t.flatColour.g * c.g / 255), Uint8(t.flatColour.b * c.b / 255), a);
     SDL_RenderFillRectF(renderer_, &look.dst);
     return;
   }
