@@ -468,6 +468,38 @@ TEST_F(RendererPictures, AHiddenPreloadedPictureIsDecodedBeforeItShows) {
   }
 }
 
+// Decoded ahead at a size between the steps of the ones made while a picture changes size (the
+// clap's confetti at 1280x720), and shown moving (its sway): the preloaded texture is the one
+// drawn, no other decoded in the frame that shows it or the ones after.
+TEST_F(RendererPictures, APreloadedPictureShownMovingAtASizeBetweenStepsDecodesNothing) {
+  const Sprite* seen = AddSvg("seen", 300, 300, kBlue);
+  const Sprite* clap = AddSvg("clap", 300, 300, kGreen);
+  for (const char* name : {"seen", "clap"}) AddPictures(name, 300, 300, kRed);
+  engine::SceneObject* confetti = nullptr;
+  scenes_.Add("between", [&](engine::Engine& e, engine::SceneObject& root) {
+    Show(e, root, seen, 300, 540, 300, 300);
+    confetti = &Show(e, root, clap, 960, 540, 250, 250);
+    confetti->image->preload = true;
+    confetti->SetActive(false);
+  });
+  Open("between");
+  engine::SceneRenderer r(sdl_, dir_ / "pictures");
+  Draw(r);
+  const engine::Letterbox box = engine::Letterbox::Fit(
+      engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
+  while (r.Preload(*engine_, box)) {
+  }
+  ASSERT_EQ(r.spriteTextureCount(), 2u);
+  confetti->SetActive(true);
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    confetti->SetPosition({960, 540 + 4 * float(frame), 0});
+    Draw(r);
+    EXPECT_EQ(r.spriteTextureCount(), 2u);
+    ExpectColour(Pixel(960, 540), kRed);
+  }
+}
+
 #ifdef LITTLEHOUSE_PICTURES_DIR
 // Rows of two RGBA32 pictures of the same size that differ.
 int DifferentRows(const SDL_Surface* a, const SDL_Surface* b) {

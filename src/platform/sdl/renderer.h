@@ -119,6 +119,9 @@ class SceneRenderer {
     // The frame its first texture was made in: within that frame it is still seen for the first
     // time, whether its picture came while the frame asked for it or when it waited.
     uint64_t firstMade = 0;
+    // The frame it was first drawn in (0: not yet): a picture decoded ahead of showing is still
+    // seen for the first time then, so it is drawn from the texture made for it at rest.
+    uint64_t firstDrawn = 0;
   };
   struct TextTexture {
     std::string text;

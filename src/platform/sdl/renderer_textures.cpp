@@ -89,8 +89,10 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   bool exact = false, still = false;
   if (sized) {
     const bool steady = drawn.w == t.lastW && drawn.h == t.lastH;
-    const bool firstSight = t.sizes.empty() || t.firstMade == frame_;
+    const bool firstSight =
+        t.sizes.empty() || t.firstMade == frame_ || t.firstDrawn == 0 || t.firstDrawn == frame_;
     still = (steady && drawn.x == t.lastX && drawn.y == t.lastY) || firstSight;
+    if (load && until != kAskOnly && t.firstDrawn == 0) t.firstDrawn = frame_;
     if (load && until != kAskOnly) t.lastW = drawn.w, t.lastH = drawn.h;
     if (load && until != kAskOnly) t.lastX = drawn.x, t.lastY = drawn.y;
     exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || firstSight);
