@@ -181,6 +181,9 @@ async function run(browser, url) {
     'the canvas\'s backing store is capped at the art\'s 1080 lines', JSON.stringify(style));
 
   await waitFor(`the hub (${PATHS.hubScene}) opens`, async () => (await scene()).scene === PATHS.hubScene, 30000);
+  // A scene can be open while the screen still holds the frame before it, its pictures decoding.
+  await waitFor('the hub is on screen', () =>
+    page.evaluate((hub) => !!littleHouse.drawn[hub], PATHS.hubScene), 30000);
   const hub = await screenshot('hub.png');
   const hubStats = colourStats(hub);
   check(hubStats.distinct > 40 && hubStats.top < 0.6, 'the hub is drawn (not blank)', JSON.stringify(hubStats));
