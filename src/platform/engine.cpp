@@ -75,7 +75,7 @@ void Engine::Frame(double dt, bool holdLoad) {
 
 bool Engine::OpenScene(std::string_view name, std::string* error) {
   if (!inFrame_) return ReplaceScene(name, error);
-  if (!scenes_.Has(name)) {
+  if (!scenes_.Ready(name)) {
     *error = "no scene is named \"" + std::string(name) + "\"";
     return false;
   }
@@ -215,7 +215,7 @@ bool Engine::FitScreen() {
 }
 
 bool Engine::ReplaceScene(std::string_view name, std::string* error) {
-  if (!scenes_.Has(name)) {
+  if (!scenes_.Ready(name)) {
     *error = "no scene is named \"" + std::string(name) + "\"";
     return false;
   }

@@ -37,6 +37,8 @@ class SceneSource {
  public:
   virtual ~SceneSource() = default;
   virtual bool Has(std::string_view name) const = 0;
+  // Has, once whatever the source still has to read is read if it must be.
+  virtual bool Ready(std::string_view name) { return Has(name); }
   // Builds the named scene's objects under `root`. On failure returns false with one message and
   // leaves the engine's current scene untouched.
   virtual bool Build(std::string_view name, Engine& engine, SceneObject& root, SceneExtras& extras,

@@ -203,6 +203,11 @@ bool SceneFiles::Has(std::string_view name) const {
   return scenes_.find(name) != scenes_.end();
 }
 
+bool SceneFiles::Ready(std::string_view name) {
+  if (!Has(name) && !later_.empty() && readError_.empty()) LoadLater(&readError_);
+  return Has(name);
+}
+
 bool SceneFiles::Build(std::string_view name, Engine& engine, SceneObject& root,
                        SceneExtras& extras, std::string* error) {
   auto it = scenes_.find(name);

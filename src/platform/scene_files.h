@@ -1,7 +1,7 @@
 // Scenes as declarative YAML files under assets/scenes/. A manifest lists them in build order;
 // the first opens at launch. Every file is parsed and checked when the game starts (in the window,
-// the launch scene's before its first frame and the others right after it), and a scene's
-// objects are built, wired and validated before they replace the current scene.
+// the launch scene's before its first frame and the others while the first scenes show), and a
+// scene's objects are built, wired and validated before they replace the current scene.
 #pragma once
 
 #include <yaml-cpp/yaml.h>
@@ -44,6 +44,10 @@ class SceneFiles : public SceneSource {
 
   const std::vector<std::string>& sceneNames() const { return order_; }
   bool Has(std::string_view name) const override;
+  // A scene asked for before its file is read: every file left is read first, in order.
+  bool Ready(std::string_view name) override;
+  // Why a file read on demand by Ready cannot be used (empty while they all could).
+  const std::string& readError() const { return readError_; }
   bool Build(std::string_view name, Engine& engine, SceneObject& root, SceneExtras& extras,
              std::string* error) override;
 
@@ -71,6 +75,7 @@ class SceneFiles : public SceneSource {
     std::string file, where;  // `where`: its line in the manifest, for messages
   };
   std::vector<LaterFile> later_;
+  std::string readError_;
   std::vector<std::string> imported_;
   std::vector<std::string> order_;
 };

@@ -44,6 +44,27 @@ TEST_F(SceneFilesGame, TheLaunchSceneFirstAndTheRestLaterReadAsAllAtOnce) {
   EXPECT_EQ(later.sceneNames(), all.sceneNames());
 }
 
+// A scene asked for before the window has read its file (a room tapped while the hub's first
+// frames show): every file left is read then, in the manifest's order, and the scene opens.
+TEST_F(SceneFilesGame, ASceneAskedForBeforeItsFileIsReadOpens) {
+  engine::SceneFiles all(registry, assets), later(registry, assets);
+  ASSERT_TRUE(all.LoadManifest(scenesDir, &error)) << error;
+  ASSERT_TRUE(later.LoadManifest(scenesDir, &error, true)) << error;
+  const std::string room = all.sceneNames().back();
+  ASSERT_FALSE(later.Has(room));
+  const std::filesystem::path textDir = std::filesystem::path(LITTLEHOUSE_ASSETS_DIR) / "text";
+  ASSERT_TRUE(assets.texts.Load(textDir, engine::Texts::Languages(textDir).at(0), &error)) << error;
+  engine::HeadlessRuntime runtime(1920, 1080);
+  engine::Engine eng(runtime, assets, later);
+  EXPECT_TRUE(eng.OpenScene(room, &error)) << error;
+  EXPECT_EQ(eng.sceneName(), room);
+  EXPECT_EQ(later.sceneNames(), all.sceneNames());
+  EXPECT_EQ(later.laterFiles(), 0u);
+  EXPECT_TRUE(later.readError().empty()) << later.readError();
+  // A name no file has is still refused, once everything is read.
+  EXPECT_FALSE(eng.OpenScene("No Such Scene", &error));
+}
+
 TEST_F(SceneFilesGame, EveryListedSceneBuilds) {
   engine::SceneFiles files(registry, assets);
   ASSERT_TRUE(files.LoadManifest(scenesDir, &error)) << error;

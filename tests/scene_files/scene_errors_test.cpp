@@ -505,6 +505,17 @@ TEST(SceneFilesBadData, MalformedFilesAndManifestsAreRefused) {
     EXPECT_FALSE(stage.files.LoadLater(&error));
     EXPECT_NE(error.find("manifest.yaml:4"), std::string::npos) << error;
   }
+  // ...and so when a scene asked for early reads it: refused, the message kept for the window.
+  {
+    Stage stage;
+    std::string error;
+    const std::string dir = std::string(LITTLEHOUSE_TEST_DATA) + "/manifest_later_missing";
+    ASSERT_TRUE(stage.files.LoadManifest(dir, &error, true)) << error;
+    EXPECT_FALSE(stage.engine.OpenScene("later", &error));
+    EXPECT_NE(stage.files.readError().find("manifest.yaml:4"), std::string::npos)
+        << stage.files.readError();
+    EXPECT_TRUE(stage.engine.OpenScene("first", &error)) << error;
+  }
 }
 
 }  // namespace

@@ -93,9 +93,11 @@ class WindowLoop {
   std::vector<PointerEvent> dropped_;
   uint64_t shown_ = 0;  // signature of the frame on screen
   const char* firstFrameFile_ = nullptr;
-  bool shownOnce_ = false;  // a frame is on screen: the other scene files may be read
-  bool held_ = false;       // the last frame was not shown: the scene's pictures are decoding
-  std::string laterError_;  // why one of the scene files after the launch scene's is unusable
+  bool shownOnce_ = false;      // a frame is on screen: the other scene files may be read
+  std::string launchScene_;     // the first scene shown
+  bool readForLaunch_ = false;  // the file after the launch scene's is read
+  bool held_ = false;           // the last frame was not shown: the scene's pictures are decoding
+  std::string laterError_;      // why one of the scene files after the launch scene's is unusable
   std::string reportedError_;
   double ticksPerSecond_;
   Uint64 lastFrame_;

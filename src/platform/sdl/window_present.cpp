@@ -24,9 +24,9 @@ constexpr double kDecodeBudget = 0.02;
 constexpr double kDecodeBudget = 0.008;
 #endif
 
-// The scene files after the launch scene's are read once it shows. A browser reads one a frame
-// (each costs its main thread 10-30 ms), the hub's first, as the manifest lists it right after
-// the title; a desktop reads them all at once.
+// The scene files after the launch scene's: the hub's once the title shows (the manifest lists
+// it right after the title), the others once the hub shows. A browser reads one a frame (each
+// costs its main thread 10-30 ms); a desktop reads them all at once.
 #ifdef __EMSCRIPTEN__
 constexpr size_t kLaterScenesPerFrame = 1;
 #else
@@ -89,7 +89,10 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
   }
   // What the launch scene prepares (the hub's background) decodes while the other scene files
   // are read.
-  if (!shownOnce_) scene_->Preload(engine_, box_);
+  if (!shownOnce_) {
+    scene_->Preload(engine_, box_);
+    launchScene_ = engine_.sceneName();
+  }
   shownOnce_ = true;
   // The first frame shows as soon as it can; later scenes have something on screen to hold.
   scene_->SetDecodeBudget(kDecodeBudget);
@@ -102,9 +105,23 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
 }
 
 void WindowLoop::ReadLaterScenes() {
+  SceneFiles& scenes = *parts_.data.scenes;
+  if (!scenes.readError().empty()) {  // a file read on demand, for a scene asked for early
+    laterError_ = scenes.readError();
+    open_ = false;
+    return;
+  }
   // Not while a new scene's pictures decode: each file read would hold up its first frame.
-  if (!shownOnce_ || held_ || !parts_.data.scenes->laterFiles()) return;
-  if (!parts_.data.scenes->LoadLater(&laterError_, kLaterScenesPerFrame)) open_ = false;
+  if (!shownOnce_ || held_ || !scenes.laterFiles()) return;
+  // While the launch scene shows, only the file after its own (the hub's): the rooms' files
+  // would hold up the hub's first frame. A scene asked for earlier reads them itself.
+  if (engine_.sceneName() == launchScene_) {
+    if (readForLaunch_) return;
+    readForLaunch_ = true;
+    if (!scenes.LoadLater(&laterError_, 1)) open_ = false;
+    return;
+  }
+  if (!scenes.LoadLater(&laterError_, kLaterScenesPerFrame)) open_ = false;
 }
 
 // Drawing into the window's own surface, only what changed goes to the screen (at 3840x2160 the
