@@ -308,22 +308,25 @@ void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
   // The software renderer turns a picture pixel by pixel on every frame it is turned; without the
   // filter that costs a third (a clap's hands at 3840x2160: 70 -> 28 ms a frame), and a picture
   // turning as it moves hardly shows its jagged edge. One standing tilted keeps the filter.
-  if (DrawInkedParts(look)) return;
+  if (DrawInkedParts(item, look)) return;
   if (look.cropped) {
     // Straight at its own size: only the part that shows, from where the texture holds it.
     const int x = int(look.dst.x), y = int(look.dst.y);
     const SDL_Rect at{x + look.part.x, y + look.part.y, look.part.w, look.part.h};
     SDL_Rect to;
     if (!SDL_IntersectRect(&at, &drawClip_, &to)) return;
-    const SDL_Rect from{to.x - at.x, to.y - at.y, to.w, to.h};
-    SDL_RenderCopy(renderer_, tex, &from, &to);
+    CopyPart(item, look, {to.x - at.x, to.y - at.y, to.w, to.h}, to);
+    return;
+  }
+  int w = 0, h = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+  if (software_ && item.angle == 0 && int(look.dst.w) == w && int(look.dst.h) == h) {
+    CopyPart(item, look, {0, 0, w, h}, {int(look.dst.x), int(look.dst.y), w, h});
     return;
   }
   const bool turnedInSoftware = software_ && item.turning;
   if (turnedInSoftware && Turned(item.angle) && DrawTurned(item, look)) return;
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-  int w = 0, h = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
   if (software_ && (item.angle != 0 || int(look.dst.w) != w || int(look.dst.h) != h)) {
     const FrameTemporaries temporaries;
     SDL_RenderCopyExF(renderer_, tex, nullptr, &look.dst, item.angle, nullptr, SDL_FLIP_NONE);
@@ -349,14 +352,14 @@ const std::vector<SDL_Rect>* SceneRenderer::InkedPartsOf(const Look& look) const
   return int(look.dst.w) == w && int(look.dst.h) == h ? &it->inked : nullptr;
 }
 
-bool SceneRenderer::DrawInkedParts(const Look& look) {
+bool SceneRenderer::DrawInkedParts(const Item& item, const Look& look) {
   const std::vector<SDL_Rect>* inked = InkedPartsOf(look);
   if (!inked) return false;
   // The parts are the texture's pixels, which begin where the part it holds does.
   const int x = int(look.dst.x) + look.part.x, y = int(look.dst.y) + look.part.y;
   for (const SDL_Rect& part : *inked) {
     const SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
-    if (SDL_HasIntersection(&to, &drawClip_)) SDL_RenderCopy(renderer_, look.texture, &part, &to);
+    if (SDL_HasIntersection(&to, &drawClip_)) CopyPart(item, look, part, to);
   }
   return true;
 }

@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/pictures.h"
+#include "platform/sdl/turned_copy.h"
 
 namespace engine {
 
@@ -151,7 +152,16 @@ class SceneRenderer {
   // The inked parts of a big, mostly clear picture when it is copied in parts; else null.
   const std::vector<SDL_Rect>* InkedPartsOf(const Look& look) const;
   // Copies only the inked parts of a big, mostly clear picture; false when it must go whole.
-  bool DrawInkedParts(const Look& look);
+  bool DrawInkedParts(const Item& item, const Look& look);
+  // renderer_blend.cpp: the part `from` of the item's texture copied straight to `to` (the same
+  // size), blended by the game where it can (a readable picture with alpha on the software
+  // renderer's canvas), by SDL where not.
+  void CopyPart(const Item& item, const Look& look, const SDL_Rect& from, const SDL_Rect& to);
+  // The surface the software renderer paints, where its pixels are the renderer's own; else null.
+  SDL_Surface* Canvas() const;
+  // A readable picture with alpha's pixels, locked (SDL_UnlockTexture after), with what SDL
+  // queued drawn first; false for any other texture.
+  bool LockPixels(SDL_Texture* texture, Pixels& picture);
   // renderer_changes.cpp: the few rectangles where this frame differs from the last into
   // changed_; false when the whole frame should be painted.
   bool FindChanges(const Letterbox& box, const SDL_Rect& scene);

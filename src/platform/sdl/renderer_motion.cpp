@@ -23,25 +23,9 @@ void SceneRenderer::AddSpecks(const SceneObject& emitter, const Letterbox& box) 
 }
 
 bool SceneRenderer::DrawTurned(const Item& item, const Look& look) {
-  SDL_Surface* canvas = canvas_;
-  if (!canvas && software_)
-    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) canvas = SDL_GetWindowSurface(window);
-  // Only where the renderer's pixels are the canvas's own: no viewport offset, no scale.
-  SDL_Rect view;
-  float scaleX = 0, scaleY = 0;
-  SDL_RenderGetViewport(renderer_, &view);
-  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  Uint32 format = 0;
-  int access = 0, w = 0, h = 0;
-  if (!canvas || view.x != 0 || view.y != 0 || scaleX != 1 || scaleY != 1 ||
-      SDL_QueryTexture(look.texture, &format, &access, &w, &h) != 0 ||
-      format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
-    return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(look.texture, nullptr, &pixels, &pitch) != 0) return false;
-  SDL_RenderFlush(renderer_);  // what is drawn before it lies under it
-  Pixels picture{static_cast<const Uint32*>(pixels), pitch / 4, w, h};
+  SDL_Surface* canvas = Canvas();
+  Pixels picture{nullptr, 0, 0, 0};
+  if (!canvas || !LockPixels(look.texture, picture)) return false;
   // Only where the picture has ink is looked at (a confetti piece is mostly clear), found once.
   auto& sizes = sprites_.find(look.sprite)->second.sizes;
   if (const auto it =

@@ -1,0 +1,48 @@
+// The software renderer's pictures with alpha painted by the game straight onto the window's
+// pixels: turned by motion (renderer_motion.cpp) or copied straight at their own size.
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/straight_copy.h"
+
+namespace engine {
+
+SDL_Surface* SceneRenderer::Canvas() const {
+  SDL_Surface* canvas = canvas_;
+  if (!canvas && software_)
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) canvas = SDL_GetWindowSurface(window);
+  // Only where the renderer's pixels are the canvas's own: no viewport offset, no scale.
+  SDL_Rect view;
+  float scaleX = 0, scaleY = 0;
+  SDL_RenderGetViewport(renderer_, &view);
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  return canvas && view.x == 0 && view.y == 0 && scaleX == 1 && scaleY == 1 ? canvas : nullptr;
+}
+
+bool SceneRenderer::LockPixels(SDL_Texture* texture, Pixels& picture) {
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_RenderFlush(renderer_);  // what is drawn before it lies under it
+  picture = {static_cast<const Uint32*>(pixels), pitch / 4, w, h};
+  return true;
+}
+
+void SceneRenderer::CopyPart(const Item& item, const Look& look, const SDL_Rect& from,
+                             const SDL_Rect& to) {
+  Pixels picture{nullptr, 0, 0, 0};
+  SDL_Surface* canvas = Canvas();
+  if (canvas && LockPixels(look.texture, picture)) {
+    const bool drawn =
+        CopyStraight(picture, from, *canvas, {to.x, to.y},
+                     {item.tint.r, item.tint.g, item.tint.b, item.tint.a}, drawClip_);
+    SDL_UnlockTexture(look.texture);
+    if (drawn) return;
+  }
+  SDL_RenderCopy(renderer_, look.texture, &from, &to);
+}
+
+}  // namespace engine
