@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 
+using scene_yaml::Key;
+
 class Reader {
  public:
   explicit Reader(const MotionReading& r) : r_(r) {}
@@ -90,41 +92,42 @@ class Reader {
   void ReadClip(const YAML::Node& n, Motion& m) const {
     Keys(n, {"on", "keys", "back", "watch", "once", "aim"}, "motion clip");
     MotionClip c;
-    if (!n["on"]) Fail(n, "a motion clip needs 'on'");
-    c.cue = ReadCue(n["on"]);
-    const YAML::Node keys = n["keys"];
+    if (!Key(n, "on")) Fail(n, "a motion clip needs 'on'");
+    c.cue = ReadCue(Key(n, "on"));
+    const YAML::Node keys = Key(n, "keys");
     if (!keys || !keys.IsSequence() || keys.size() == 0)
       Fail(n, "a motion clip needs a list of 'keys'");
     for (const YAML::Node& k : keys) {
       Keys(k, {"t", "x", "y", "scale", "rotation", "opacity", "shade", "ease", "aimed"},
            "motion key");
       MotionKey key;
-      key.time = k["t"] ? Number(k["t"]) : 0;
+      key.time = Key(k, "t") ? Number(Key(k, "t")) : 0;
       if (!c.keys.empty() && key.time <= c.keys.back().time)
         Fail(k, "the keys' times must grow from one key to the next");
       key.pose = ReadPose(k);
-      if (auto e = k["ease"]) key.ease = ReadEase(e);
-      if (auto a = k["aimed"]) {
-        if (!n["aim"]) Fail(a, "an aimed key needs its clip's 'aim'");
+      if (auto e = Key(k, "ease")) key.ease = ReadEase(e);
+      if (auto a = Key(k, "aimed")) {
+        if (!Key(n, "aim")) Fail(a, "an aimed key needs its clip's 'aim'");
         key.aimed = Word<bool>(a, {{"true", true}, {"false", false}}, "'aimed'");
       }
       c.keys.push_back(key);
     }
-    if (auto v = n["back"]) c.back = Number(v);
-    if (c.back <= 0) Fail(n["back"], "'back' must be more than 0 seconds");
-    if (auto v = n["once"]) {
+    if (auto v = Key(n, "back")) c.back = Number(v);
+    if (c.back <= 0) Fail(Key(n, "back"), "'back' must be more than 0 seconds");
+    if (auto v = Key(n, "once")) {
       if (c.cue != Cue::kShow) Fail(v, "only a show clip plays 'once'");
       c.once = r_.text(v);
     }
-    if (auto v = n["watch"]) {
+    if (auto v = Key(n, "watch")) {
       if (c.cue != Cue::kPress) Fail(v, "only a press clip has a 'watch'");
       r_.watch(v, m.clips.size(), Watched::kPress);
     }
-    if (auto v = n["aim"]) {
+    if (auto v = Key(n, "aim")) {
       Keys(v, {"match", "in"}, "aim");
-      if (!v["match"] || !v["in"]) Fail(v, "an aim names the picture to 'match' and where, 'in'");
-      r_.watch(v["match"], m.clips.size(), Watched::kAimPicture);
-      r_.watch(v["in"], m.clips.size(), Watched::kAimWithin);
+      if (!Key(v, "match") || !Key(v, "in"))
+        Fail(v, "an aim names the picture to 'match' and where, 'in'");
+      r_.watch(Key(v, "match"), m.clips.size(), Watched::kAimPicture);
+      r_.watch(Key(v, "in"), m.clips.size(), Watched::kAimWithin);
     }
     m.clips.push_back(std::move(c));
   }
@@ -136,17 +139,17 @@ class Reader {
       return;
     }
     Keys(n, {"rest", "clips", "usedAt", "doneWhile"}, "motion");
-    if (auto v = n["doneWhile"]) {
+    if (auto v = Key(n, "doneWhile")) {
       m.doneWhile = r_.text(v);
       if (!r_.animatorParam(m.doneWhile))
         Fail(v, "the object's own animator has no parameter '" + m.doneWhile + "'");
     }
-    if (auto v = n["usedAt"]) r_.watch(v, 0, Watched::kUsedAt);
-    if (auto rest = n["rest"]) {
+    if (auto v = Key(n, "usedAt")) r_.watch(v, 0, Watched::kUsedAt);
+    if (auto rest = Key(n, "rest")) {
       Keys(rest, {"x", "y", "scale", "rotation", "opacity", "shade"}, "rest pose");
       m.rest = ReadPose(rest);
     }
-    if (auto clips = n["clips"]) {
+    if (auto clips = Key(n, "clips")) {
       if (!clips.IsSequence()) Fail(clips, "'clips' must be a list");
       for (const YAML::Node& c : clips) ReadClip(c, m);
     }
@@ -173,24 +176,24 @@ void ReadBurst(const YAML::Node& n, const MotionReading& r, Burst& into) {
       n,
       {"sprites", "count", "seconds", "speed", "direction", "spread", "gravity", "size", "again"},
       "burst");
-  const YAML::Node sprites = n["sprites"];
+  const YAML::Node sprites = Key(n, "sprites");
   if (!sprites || !sprites.IsSequence() || sprites.size() == 0)
     reader.Fail(n, "a burst needs a list of 'sprites'");
   for (const YAML::Node& s : sprites) into.sprites.push_back(r.sprite(s));
-  if (auto v = n["count"]) {
+  if (auto v = Key(n, "count")) {
     const float c = reader.Number(v);
     if (c < 1 || c > float(Burst::kMaxParticles))
       reader.Fail(v, "a burst has 1 to " + std::to_string(Burst::kMaxParticles) + " specks");
     into.count = int(c);
   }
-  if (auto v = n["seconds"]) into.seconds = reader.Number(v);
-  if (into.seconds <= 0) reader.Fail(n["seconds"], "'seconds' must be more than 0");
-  if (auto v = n["speed"]) into.speed = reader.Pair(v);
-  if (auto v = n["direction"]) into.direction = reader.Number(v);
-  if (auto v = n["spread"]) into.spread = reader.Number(v);
-  if (auto v = n["gravity"]) into.gravity = reader.Number(v);
-  if (auto v = n["size"]) into.size = reader.Number(v);
-  if (auto v = n["again"]) into.again = reader.Number(v);
+  if (auto v = Key(n, "seconds")) into.seconds = reader.Number(v);
+  if (into.seconds <= 0) reader.Fail(Key(n, "seconds"), "'seconds' must be more than 0");
+  if (auto v = Key(n, "speed")) into.speed = reader.Pair(v);
+  if (auto v = Key(n, "direction")) into.direction = reader.Number(v);
+  if (auto v = Key(n, "spread")) into.spread = reader.Number(v);
+  if (auto v = Key(n, "gravity")) into.gravity = reader.Number(v);
+  if (auto v = Key(n, "size")) into.size = reader.Number(v);
+  if (auto v = Key(n, "again")) into.again = reader.Number(v);
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ using namespace scene_yaml;
 
 void SceneBuilder::Build(SceneObject& root, SceneExtras& extras) {
   root_ = &root;
-  const YAML::Node objects = doc_.root["objects"];
+  const YAML::Node objects = Key(doc_.root, "objects");
   if (!objects || !objects.IsSequence()) Fail(doc_.root, "", "the scene has no 'objects' list");
   Scope scope{&doc_, {}};
   for (const YAML::Node& n : objects) BuildObject(scope, n, root, 1);
@@ -33,7 +33,7 @@ void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, Scene
          outer.doc);
   // Until the object exists, messages name it by the use-site's name when it has a plain one.
   std::string sitePath = parent.Path();
-  const YAML::Node siteName = site["name"];
+  const YAML::Node siteName = Key(site, "name");
   if (siteName && siteName.IsScalar() && siteName.Scalar().find("${") == std::string::npos)
     sitePath = sitePath.empty() ? siteName.Scalar() : sitePath + "/" + siteName.Scalar();
   const size_t expandingBefore = expanding_.size();
@@ -77,7 +77,7 @@ void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, Scene
     ReadMotion(f.node, Reading(o, *f.scope, path), *o.motion);
   }
   if (auto f = Get(layers, "tally")) {
-    if (!f.node.IsMap() || !f.node["counts"] || !f.node["picture"])
+    if (!f.node.IsMap() || !Key(f.node, "counts") || !Key(f.node, "picture"))
       Fail(f.node, path, "a tally is a map with 'counts' and 'picture'", f.scope->doc);
     CheckKeys(f.node, {"counts", "picture"}, "tally", path, *f.scope->doc);
     o.tally.emplace();
@@ -91,9 +91,9 @@ void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, Scene
     o.button = Button{};
     if (!f.node.IsMap()) Fail(f.node, path, "a button is a map with 'tap'", f.scope->doc);
     CheckKeys(f.node, {"tap", "arg", "interactable"}, "button", path, *f.scope->doc);
-    if (auto i = f.node["interactable"])
+    if (auto i = Key(f.node, "interactable"))
       o.button->interactable = As<bool>(i, *f.scope, path, "true or false");
-    if (f.node["tap"]) taps_.push_back({o.ref(), path, f.node, f.scope->doc, f.scope->params});
+    if (Key(f.node, "tap")) taps_.push_back({o.ref(), path, f.node, f.scope->doc, f.scope->params});
   }
   if (auto f = Get(layers, "scripts")) BuildScripts(o, f, path);
   if (auto f = Get(layers, "children")) {
@@ -140,14 +140,14 @@ void SceneBuilder::BuildScripts(SceneObject& o, const Found& f, const std::strin
   if (!f.node.IsSequence()) Fail(f.node, path, "'scripts' must be a list", f.scope->doc);
   for (const YAML::Node& sn : f.node) {
     if (sn.IsMap()) CheckKeys(sn, {"class", "fields"}, "script", path, *f.scope->doc);
-    const YAML::Node cls = sn.IsMap() ? sn["class"] : sn;
+    const YAML::Node cls = sn.IsMap() ? Key(sn, "class") : sn;
     if (!cls) Fail(sn, path, "a script needs a 'class'", f.scope->doc);
     const std::string className = Str(cls, *f.scope, path);
     auto script = files_.registry_.Create(className);
     if (!script) Fail(cls, path, "unknown script '" + className + "'", f.scope->doc);
     Script& added = o.AddScript(std::move(script));
     scripts_.push_back({&added, o.ref(), path, sn,
-                        sn.IsMap() ? sn["fields"] : YAML::Node(YAML::NodeType::Undefined),
+                        sn.IsMap() ? Key(sn, "fields") : YAML::Node(YAML::NodeType::Undefined),
                         f.scope->doc, f.scope->params});
   }
 }
@@ -174,14 +174,15 @@ void SceneBuilder::BuildImage(SceneObject& o, const YAML::Node& n, const Scope& 
   auto flag = [&](const char* key, bool& to) {
     if (const YAML::Node v = n[key]) to = As<bool>(v, s, path, "true or false");
   };
-  if (const YAML::Node v = n["sprite"]) o.image->sprite = FindSprite(v, s, path);
+  if (const YAML::Node v = Key(n, "sprite")) o.image->sprite = FindSprite(v, s, path);
   flag("enabled", o.image->enabled);
   flag("catch", o.image->catchesPointer);
   flag("copiesCatch", o.image->copiesCatchPointer);
-  if (const YAML::Node v = n["tint"]) o.image->tint = ReadColor(v, s, path);
+  if (const YAML::Node v = Key(n, "tint")) o.image->tint = ReadColor(v, s, path);
   flag("preload", o.image->preload);
-  if (const YAML::Node v = n["reach"]) o.image->reach = Pair(v, s, path);
-  if (const YAML::Node v = n["shownWhile"]) shownWhiles_.push_back({o.ref(), v, s.doc, s.params});
+  if (const YAML::Node v = Key(n, "reach")) o.image->reach = Pair(v, s, path);
+  if (const YAML::Node v = Key(n, "shownWhile"))
+    shownWhiles_.push_back({o.ref(), v, s.doc, s.params});
 }
 
 // Scene data names a text by its key in the language's table; no words are written in scenes.
@@ -206,10 +207,10 @@ void SceneBuilder::BuildText(SceneObject& o, const YAML::Node& n, const Scope& s
     return;
   }
   CheckKeys(n, {"text", "size", "color"}, "text", path, *s.doc);
-  if (const YAML::Node v = n["text"]) o.text->text = Words(v, s, path);
-  if (const YAML::Node v = n["size"])
+  if (const YAML::Node v = Key(n, "text")) o.text->text = Words(v, s, path);
+  if (const YAML::Node v = Key(n, "size"))
     o.text->size = static_cast<int>(Number(v, s, path, "a font size", 1, 1000));
-  if (const YAML::Node v = n["color"]) o.text->color = ReadColor(v, s, path);
+  if (const YAML::Node v = Key(n, "color")) o.text->color = ReadColor(v, s, path);
 }
 
 void SceneBuilder::BuildAnimator(SceneObject& o, const YAML::Node& n, const Scope& s,
@@ -217,20 +218,20 @@ void SceneBuilder::BuildAnimator(SceneObject& o, const YAML::Node& n, const Scop
   if (!n.IsMap()) Fail(n, path, "an animator is a map with 'params' and 'states'", s.doc);
   CheckKeys(n, {"params", "tween", "states"}, "animator", path, *s.doc);
   Animator a;
-  if (auto p = n["params"]) {
+  if (auto p = Key(n, "params")) {
     if (!p.IsMap()) Fail(p, path, "animator 'params' must be a map of name: true|false", s.doc);
     for (const auto& kv : p)
       a.params.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
   }
-  if (auto t = n["tween"]) a.tweenSeconds = Number(t, s, path, "seconds", 0, 60);
-  if (auto states = n["states"]) {
+  if (auto t = Key(n, "tween")) a.tweenSeconds = Number(t, s, path, "seconds", 0, 60);
+  if (auto states = Key(n, "states")) {
     if (!states.IsSequence()) Fail(states, path, "animator 'states' must be a list", s.doc);
     for (const YAML::Node& st : states) {
       if (!st.IsMap()) Fail(st, path, "an animator state is a map", s.doc);
       CheckKeys(st, {"when", "sprite", "rotation", "scale", "offset"}, "animator state", path,
                 *s.doc);
       AnimatorState state;
-      if (auto w = st["when"]) {
+      if (auto w = Key(st, "when")) {
         if (!w.IsMap()) Fail(w, path, "a state's 'when' must be a map of name: true|false", s.doc);
         for (const auto& kv : w) {
           if (!a.HasParam(kv.first.Scalar()))
@@ -238,10 +239,10 @@ void SceneBuilder::BuildAnimator(SceneObject& o, const YAML::Node& n, const Scop
           state.when.emplace_back(kv.first.Scalar(), As<bool>(kv.second, s, path, "true or false"));
         }
       }
-      if (auto v = st["sprite"]) state.sprite = FindSprite(v, s, path);
-      if (auto v = st["rotation"]) state.rotation = Number(v, s, path, "degrees", -3600, 3600);
-      if (auto v = st["scale"]) state.scale = Number(v, s, path, "a scale", 0, 100);
-      if (auto v = st["offset"]) state.offset = Pair(v, s, path);
+      if (auto v = Key(st, "sprite")) state.sprite = FindSprite(v, s, path);
+      if (auto v = Key(st, "rotation")) state.rotation = Number(v, s, path, "degrees", -3600, 3600);
+      if (auto v = Key(st, "scale")) state.scale = Number(v, s, path, "a scale", 0, 100);
+      if (auto v = Key(st, "offset")) state.offset = Pair(v, s, path);
       a.states.push_back(std::move(state));
     }
   }
@@ -282,16 +283,16 @@ void SceneBuilder::BuildAudio(SceneObject& o, const YAML::Node& n, const Scope& 
                               const std::string& path) {
   auto one = [&](const YAML::Node& an) {
     AudioSource a;
-    if (!an.IsMap() || !an["clip"]) Fail(an, path, "an audio source needs a 'clip'", s.doc);
+    if (!an.IsMap() || !Key(an, "clip")) Fail(an, path, "an audio source needs a 'clip'", s.doc);
     CheckKeys(an, {"name", "clip", "loop", "volume", "playOnStart"}, "audio", path, *s.doc);
-    if (const YAML::Node v = an["name"]) a.name = Str(v, s, path);
-    const YAML::Node clip = an["clip"];
+    if (const YAML::Node v = Key(an, "name")) a.name = Str(v, s, path);
+    const YAML::Node clip = Key(an, "clip");
     const std::string clipName = Str(clip, s, path);
     a.clip = files_.assets_.FindClip(clipName);
     if (!a.clip) Fail(clip, path, "unknown sound clip '" + clipName + "'", s.doc);
-    if (const YAML::Node v = an["loop"]) a.loop = As<bool>(v, s, path, "true or false");
-    if (const YAML::Node v = an["volume"]) a.volume = Number(v, s, path, "a volume", 0, 1);
-    if (const YAML::Node v = an["playOnStart"])
+    if (const YAML::Node v = Key(an, "loop")) a.loop = As<bool>(v, s, path, "true or false");
+    if (const YAML::Node v = Key(an, "volume")) a.volume = Number(v, s, path, "a volume", 0, 1);
+    if (const YAML::Node v = Key(an, "playOnStart"))
       a.playOnStart = As<bool>(v, s, path, "true or false");
     a.id = engine_.NewAudioId();
     o.audio.push_back(std::move(a));

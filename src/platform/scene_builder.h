@@ -79,7 +79,7 @@ class SceneBuilder {
   };
   static Found Get(const std::vector<Layer>& layers, const char* key) {
     for (const Layer& l : layers)
-      if (const YAML::Node v = l.node[key]) return {v, &l.scope};
+      if (const YAML::Node v = scene_yaml::Key(l.node, key)) return {v, &l.scope};
     return {};
   }
 

@@ -18,7 +18,7 @@ std::vector<SceneBuilder::Layer> SceneBuilder::Expand(const Scope& outer, const 
   std::vector<Layer> layers{{site, outer}};
   // Follow `use:` through templates that use other templates.
   // A template met again, in this chain or among the objects it sits in, would never end.
-  while (const YAML::Node use = layers.back().node["use"]) {
+  while (const YAML::Node use = Key(layers.back().node, "use")) {
     const Scope& from = layers.back().scope;
     const std::string name = Str(use, from, sitePath);
     auto it = files_.templates_.find(name);
@@ -33,7 +33,7 @@ std::vector<SceneBuilder::Layer> SceneBuilder::Expand(const Scope& outer, const 
     if (t.params && t.params.IsMap())
       for (const auto& kv : t.params)
         scope.params[kv.first.Scalar()] = kv.second.IsScalar() ? kv.second.Scalar() : "";
-    if (const YAML::Node with = layers.back().node["with"]) {
+    if (const YAML::Node with = Key(layers.back().node, "with")) {
       if (!with.IsMap()) Fail(with, sitePath, "'with' must be a map", from.doc);
       for (const auto& kv : with) {
         // A misspelt parameter would silently keep its default.

@@ -52,17 +52,17 @@ void SceneBuilder::WireAll(SceneExtras& extras) {
   for (PendingWatch& t : tallies_)
     if (SceneObject* o = t.object.get()) {
       o->tally->counted =
-          ResolvePath(t.node["counts"], t.doc, t.params, o->Path(), t.object)->ref();
+          ResolvePath(Key(t.node, "counts"), t.doc, t.params, o->Path(), t.object)->ref();
       o->tally->picture =
-          ResolvePath(t.node["picture"], t.doc, t.params, o->Path(), t.object)->ref();
+          ResolvePath(Key(t.node, "picture"), t.doc, t.params, o->Path(), t.object)->ref();
     }
   for (PendingWatch& w : watches_)
     if (SceneObject* o = w.object.get())
       o->motion->Watching(w.clip, w.what) =
           ResolvePath(w.node, w.doc, w.params, o->Path(), w.object)->ref();
-  if (const YAML::Node back = doc_.root["back"])
+  if (const YAML::Node back = Key(doc_.root, "back"))
     extras.backKey = ResolveTap(back, doc_, "", {}).binding;
-  if (const YAML::Node open = doc_.root["onOpen"]) {
+  if (const YAML::Node open = Key(doc_.root, "onOpen")) {
     if (!open.IsSequence()) Fail(open, "", "'onOpen' must be a list of \"Path:Method\"");
     for (const YAML::Node& n : open) extras.onOpen.push_back(ResolveTap(n, doc_, "", {}).binding);
   }
@@ -229,9 +229,9 @@ SceneBuilder::ResolvedTap SceneBuilder::ResolveTap(const YAML::Node& n, const Sc
 }
 
 void SceneBuilder::BindTap(PendingTap& t) {
-  const YAML::Node tap = t.node["tap"];
+  const YAML::Node tap = Key(t.node, "tap");
   auto [b, takesArgument] = ResolveTap(tap, *t.doc, t.path, t.params, t.object);
-  const YAML::Node arg = t.node["arg"];
+  const YAML::Node arg = Key(t.node, "arg");
   if (takesArgument && !arg)
     Fail(tap, t.path, "handler '" + b.description + "' takes an object: add 'arg'", t.doc);
   if (!takesArgument && arg)

@@ -27,6 +27,16 @@ void Fail(const SceneDocument& doc, const YAML::Node& node, const std::string& p
   throw LoadError{Where(doc.file, node, path) + what};
 }
 
+YAML::Node Key(const YAML::Node& map, std::string_view key) {
+  if (!map.IsMap()) return map[std::string(key)];
+  for (const auto& kv : map)
+    if (kv.first.IsScalar() && kv.first.Scalar() == key) return kv.second;
+  // A node that is not there, as operator[] gives (only the key its messages would name differs).
+  static const YAML::Node none;
+  static const YAML::Node missing = none["?"];
+  return missing;
+}
+
 YAML::Node UnknownKey(const YAML::Node& map, std::initializer_list<std::string_view> known) {
   for (const auto& kv : map) {
     bool ok = false;

@@ -40,6 +40,10 @@ std::string Where(const std::string& file, const YAML::Node& node, const std::st
 [[noreturn]] void Fail(const SceneDocument& doc, const YAML::Node& node, const std::string& path,
                        const std::string& what);
 
+// map[key], but a key that is not there costs no more than one that is: yaml-cpp's operator[]
+// spells a missing key out through a string stream (for its "invalid node" message), and a scene's
+// build asks for hundreds of keys that are not written. Not a map: yaml-cpp's own operator[].
+YAML::Node Key(const YAML::Node& map, std::string_view key);
 // The first key of `map` that is not among `known`, or an undefined node when there is none.
 YAML::Node UnknownKey(const YAML::Node& map, std::initializer_list<std::string_view> known);
 // Fails with "unknown WHAT key 'K'" ("unknown key 'K'" when `what` is empty).
