@@ -22,14 +22,25 @@ EM_JS(int, lh_audio_open, (), {
   if (!Context || typeof Audio === "undefined" ||
       !new Audio().canPlayType("audio/ogg; codecs=vorbis"))
     return 0;
-  var ctx;
-  try {
-    ctx = Module.audioContextAhead || new Context({ latencyHint: "interactive" });
-  } catch (e) {
-    return 0;
-  }
-  var a = { ctx: ctx, master: ctx.createGain(), clips: {}, voices: {}, recentLong: [] };
-  a.master.connect(ctx.destination);
+  // The context is made when first wanted (a sound played, the first tap), not at the start: in
+  // a browser that has not played sound yet, making one holds the main thread some 70 ms.
+  var ctx = null;
+  var a = { master: null, volume: 1, paused: false, clips: {}, voices: {}, recentLong: [] };
+  a.made = function () { return ctx !== null; };
+  Object.defineProperty(a, "ctx", { get: function () {
+    if (ctx || a.failed) return ctx;
+    try {
+      ctx = new Context({ latencyHint: "interactive" });
+    } catch (e) {
+      a.failed = true;  // the game plays on, silent
+      return null;
+    }
+    a.master = ctx.createGain();
+    a.master.gain.value = a.volume;
+    a.master.connect(ctx.destination);
+    if (a.paused) ctx.suspend().catch(function () {});
+    return ctx;
+  } });
   // A music file holds its loop with some of itself before and after it (the context resamples a
   // clip to its own rate as it decodes, which spoils the first and last few milliseconds): the
   // loop's start and end in seconds, from the Vorbis comments LOOPSTART and LOOPLENGTH (samples).
@@ -72,7 +83,7 @@ EM_JS(int, lh_audio_open, (), {
         return;
       }
       clip = a.clips[file] = { buffer: null, loop: a.loopOf(bytes), then: [] };
-      ctx.decodeAudioData(bytes.buffer, function (buffer) {
+      a.ctx.decodeAudioData(bytes.buffer, function (buffer) {
         clip.buffer = buffer;
         clip.then.splice(0).forEach(function (f) { f(clip); });
       }, function (e) {
@@ -109,6 +120,7 @@ EM_JS(int, lh_audio_open, (), {
 EM_JS(void, lh_audio_play, (double source, const char* path, int loop, float volume), {
   var a = Module.lhAudio, file = UTF8ToString(path);
   a.stop(source, 0);
+  if (!a.ctx) return;
   var voice = { gain: a.ctx.createGain(), node: null, stopAt: null };
   voice.gain.gain.value = volume;
   voice.gain.connect(a.master);
@@ -145,12 +157,18 @@ EM_JS(void, lh_audio_stop_in, (double source, double seconds), {
   if (voice.node) voice.node.stop(voice.stopAt);
 });
 
-EM_JS(void, lh_audio_volume, (float volume), { Module.lhAudio.master.gain.value = volume; });
+EM_JS(void, lh_audio_volume, (float volume), {
+  var a = Module.lhAudio;
+  a.volume = volume;
+  if (a.made()) a.master.gain.value = volume;
+});
 
 // Suspended, the context renders nothing at all; it wakes only if it was awake (before the first
 // tap the browser keeps it asleep, and the page wakes it).
 EM_JS(void, lh_audio_pause, (int paused), {
   var a = Module.lhAudio;
+  a.paused = !!paused;
+  if (!a.made()) return;  // nothing sounds yet
   if (paused) {
     a.wasRunning = a.wasRunning || a.ctx.state === "running";
     a.ctx.suspend().catch(function () {});
