@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/media_checks.h"
@@ -19,6 +21,32 @@ namespace fs = std::filesystem;
 constexpr size_t kMaxMediaBytes = 64u << 20;
 constexpr size_t kMaxGlyphListBytes = 1u << 20;
 
+// "NAME WIDTH HEIGHT" a line: the SVG sprites' sizes, as the build read them from the SVGs.
+bool ReadSizeList(const fs::path& file, std::map<std::string, std::pair<int, int>>* sizes,
+                  std::string* error) {
+  const FileText text = ReadFile(file, kMaxGlyphListBytes);
+  if (text.status == FileText::Status::kMissing) return true;
+  if (!text) {
+    *error = text.error;
+    return false;
+  }
+  std::istringstream lines(text.bytes);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    std::istringstream fields(line);
+    std::string name, rest;
+    int w = 0, h = 0;
+    if (!(fields >> name >> w >> h) || (fields >> rest) || w < 1 || h < 1 ||
+        1LL * w * h > kMaxPicturePixels) {
+      *error = file.string() + ":" + std::to_string(number) +
+               ": expected a sprite's name, width and height";
+      return false;
+    }
+    (*sizes)[name] = {w, h};
+  }
+  return true;
+}
+
 std::string PictureProblem(const fs::path& p, int* w, int* h) {
   const FileText file = ReadFile(p, kMaxMediaBytes);
   if (!file) return file.error;
@@ -30,11 +58,19 @@ std::string PictureProblem(const fs::path& p, int* w, int* h) {
 }  // namespace
 
 bool AssetCatalog::Load(const fs::path& spritesDir, const fs::path& soundsDir, std::string* error) {
+  // Reading and parsing every SVG for its size took a browser's start some 20-40 ms.
+  std::map<std::string, std::pair<int, int>> listed;
+  if (!ReadSizeList(spritesDir / kSizeList, &listed, error)) return false;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(spritesDir, ec)) {
     const fs::path& p = entry.path();
     if (p.extension() != ".svg" && p.extension() != ".png") continue;
     Sprite s{p.stem().string(), 0, 0, p, {}};
+    if (const auto it = listed.find(s.name); it != listed.end() && p.extension() == ".svg") {
+      std::tie(s.width, s.height) = it->second;
+      sprites_[s.name] = std::move(s);
+      continue;
+    }
     if (std::string problem = PictureProblem(p, &s.width, &s.height); !problem.empty()) {
       *error = problem;
       return false;

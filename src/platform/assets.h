@@ -26,9 +26,11 @@ struct Clip {
 
 class AssetCatalog {
  public:
-  // Sprites: every *.svg / *.png in spritesDir plus the glyphs listed in spritesDir/emoji.yaml.
-  // Clips: every *.wav and *.ogg in soundsDir. Returns false with a message when something is
-  // unreadable.
+  // Sprites: every *.svg / *.png in spritesDir plus the glyphs listed in spritesDir/emoji.yaml;
+  // an SVG named in spritesDir/sizes.txt ("NAME WIDTH HEIGHT" a line, written by the build) has
+  // that size and is not read. Clips: every *.wav and *.ogg in soundsDir. Returns false with a
+  // message when something is unreadable.
+  static constexpr const char* kSizeList = "sizes.txt";
   bool Load(const std::filesystem::path& spritesDir, const std::filesystem::path& soundsDir,
             std::string* error);
 

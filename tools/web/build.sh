@@ -147,7 +147,7 @@ game_start=$(date +%s)
 HOST="$OUT/host"
 mkdir -p "$HOST"
 cmake -S . -B "$HOST/desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLITTLEHOUSE_TESTS=OFF >/dev/null
-cmake --build "$HOST/desktop" -j"$JOBS" --target sounds pictures emoji_png >/dev/null
+cmake --build "$HOST/desktop" -j"$JOBS" --target sounds pictures emoji_png sprite_sizes >/dev/null
 SOUNDS="$HOST/desktop/assets/web-sounds"  # the music made for a small download
 EMOJI_TOOL="$HOST/desktop/emoji_png"
 EMOJI_RAW="$HOST/emoji"
@@ -238,9 +238,13 @@ sys.stdout.write("".join(sorted(chars)))' >"$OUT/font-chars.txt"
 pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --text-file="$OUT/font-chars.txt" \
   --output-file="$FONT" --layout-features='' --no-hinting
 
+# The SVG sprites' sizes in one file, so that the start need not parse every SVG for its size.
+SIZES="$OUT/sprite-sizes.txt"
+"$HOST/desktop/sprite_sizes" assets/sprites "$SIZES"
+
 # The game's files in two packages: what the start and the hub need, and the rooms' pictures.
 python3 tools/web/pack.py --assets assets --pictures "$WEB_PICTURES" --emoji "$WEB_EMOJI" \
-  --sounds "$SOUNDS" --font "$FONT" --out "$OUT/packages" --work "$OUT/stage"
+  --sounds "$SOUNDS" --font "$FONT" --sizes "$SIZES" --out "$OUT/packages" --work "$OUT/stage"
 
 # --- The game.
 echo "== game"

@@ -2,7 +2,7 @@
 """Packs the web build's game files into two emscripten file packages.
 
   first   what the start and the hub draw and play: every file under assets/ (scenes, texts,
-          every SVG: small, and the catalog reads each sprite's size from it), the text font, and
+          every SVG: small; the catalog reads their sizes from one list), the text font, and
           the short sounds, pictures and emoji named by the first scenes' files (but for the
           stickers, shown only once earned); a sprite whose picture is in `first` as well gets
           an SVG of its size alone, as nothing draws that SVG (a later one is drawn until its
@@ -14,7 +14,8 @@ A name in the first scenes' files that is also a sprite's name puts its picture 
 templates pass sprite names as parameters, so every word is looked at, not just `sprite:` keys
 (in the templates the first scenes use: the rooms' celebration waits with the rooms).
 
-  pack.py --assets assets --pictures DIR --emoji DIR --sounds DIR --font FILE --out DIR
+  pack.py --assets assets --pictures DIR --emoji DIR --sounds DIR --font FILE --sizes FILE \
+          --out DIR --work DIR
 """
 import argparse
 import os
@@ -110,7 +111,7 @@ def package(packager, root, name, out):
 
 def main():
     p = argparse.ArgumentParser()
-    for arg in ['assets', 'pictures', 'emoji', 'sounds', 'font', 'out', 'work']:
+    for arg in ['assets', 'pictures', 'emoji', 'sounds', 'font', 'sizes', 'out', 'work']:
         p.add_argument('--' + arg, required=True)
     p.add_argument('--packager', default='/usr/share/emscripten/tools/file_packager.py')
     a = p.parse_args()
@@ -157,6 +158,8 @@ def main():
                 f.write(f'{os.path.basename(site)[:-4]} {ogg_seconds(src):.6f}\n')
     first['/sounds/later.txt'] = clips
     first[FONT_PATH] = a.font
+    # the SVG sprites' sizes, read at start instead of every SVG
+    first['/assets/sprites/sizes.txt'] = a.sizes
 
     os.makedirs(a.out, exist_ok=True)
     for name, files in [('first', first), ('later', later)]:
