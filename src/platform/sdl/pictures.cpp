@@ -107,6 +107,12 @@ bool PictureLoad::Step(Uint64 until) {
   return rows_.Step(until);
 }
 
+SDL_Texture* PictureLoad::TakeTexture(SDL_Renderer* renderer) {
+  // The size Fitted takes as it is; an emoji's picture comes at its own.
+  return pw_ == 0 ? rows_.TakeTexture(renderer, 0, 0)
+                  : rows_.TakeTexture(renderer, std::min(pw_, 2 * w_), std::min(ph_, 2 * h_));
+}
+
 SDL_Surface* PictureLoad::Take() {
   std::string error;
   SDL_Surface* s = Fitted(rows_.Take(), file_, sprite_->name, pw_, ph_, w_, h_, error);

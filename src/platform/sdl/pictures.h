@@ -33,6 +33,15 @@ class PictureLoad {
   // At the size asked (or the picture's, if smaller); null, with a message, when the file does
   // not fit the sprite.
   SDL_Surface* Take();
+#ifdef __EMSCRIPTEN__
+  // Drawn through WebGL: the browser's decoded picture handed to a texture of `renderer` as it is
+  // (PngRows::KeepDecoded), when it fits the sprite as Take's picture would; null when it cannot
+  // (Take then gives the picture). KeepDecoded before the first Step.
+  void KeepDecoded() {
+    rows_.KeepDecoded();
+  }
+  SDL_Texture* TakeTexture(SDL_Renderer* renderer);
+#endif
 
  private:
   const Sprite* sprite_;

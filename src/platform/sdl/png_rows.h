@@ -38,6 +38,17 @@ class PngRows {
   // The picture once Step returned true: 32 bits a pixel, with alpha only when the file has any
   // (the browser build: RGBA32); null when the file could not be decoded.
   SDL_Surface* Take();
+#ifdef __EMSCRIPTEN__
+  // Drawn through WebGL: Step is done once the browser has decoded the picture, and TakeTexture
+  // hands the browser's picture to a texture as it is, not copied through the game's memory (a
+  // canvas, its rows, a surface, the texture's upload: some 20-30 ms a frame for the hub's
+  // pictures). Null when it cannot, or when the picture is not `w` x `h` (0: any size); Take then
+  // gives the picture as without it.
+  void KeepDecoded() {
+    keepDecoded_ = true;
+  }
+  SDL_Texture* TakeTexture(SDL_Renderer* renderer, int w, int h);
+#endif
 
  private:
   bool Open(const std::string* file);
@@ -52,6 +63,7 @@ class PngRows {
   std::string path_;   // the file, while the browser decodes it
   int w_ = 0, h_ = 0;  // the size the browser makes it (0: the file's)
   int job_ = 0;        // the browser's decoding (0: none)
+  bool keepDecoded_ = false;
 #endif
   std::FILE* file_ = nullptr;
   void* png_ = nullptr;   // png_structp

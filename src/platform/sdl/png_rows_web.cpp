@@ -100,6 +100,19 @@ EM_JS(int, lh_png_rows, (int id, unsigned char* pixels, int pitch, int from, int
   return 1;
 });
 
+// The decoded picture into the texture bound on the game's WebGL context, as the browser holds it
+// (unpremultiplied: the pixels the build wrote, those under transparency too); 0 when it would not.
+EM_JS(int, lh_png_upload, (int id), {
+  var job = Module.lhPng.jobs[id], bitmap = job && job.bitmap;
+  if (!bitmap || typeof GLctx === "undefined" || !GLctx) return 0;
+  try {
+    GLctx.texSubImage2D(GLctx.TEXTURE_2D, 0, 0, 0, GLctx.RGBA, GLctx.UNSIGNED_BYTE, bitmap);
+  } catch (e) {
+    return 0;
+  }
+  return 1;
+});
+
 EM_JS(void, lh_png_forget, (int id), {
   var job = Module.lhPng.jobs[id];
   delete Module.lhPng.jobs[id];
@@ -195,6 +208,7 @@ bool PngRows::Step(Uint64 until) {
     Decode();
     return true;
   }
+  if (keepDecoded_) return true;  // TakeTexture takes it from here
   const auto late = [until] { return until != ~Uint64{0} && SDL_GetPerformanceCounter() > until; };
   if (!surface_) {
     surface_ =
@@ -223,6 +237,33 @@ bool PngRows::Step(Uint64 until) {
   width_ = surface_->w, height_ = surface_->h;
   done_ = true;
   return true;
+}
+
+SDL_Texture* PngRows::TakeTexture(SDL_Renderer* renderer, int w, int h) {
+  SDL_Texture* texture = nullptr;
+  if (keepDecoded_ && !done_ && job_ > 0) {
+    const int bw = lh_png_size(job_, 0), bh = lh_png_size(job_, 1);
+    if (bw > 0 && (w == 0 || (bw == w && bh == h)))
+      texture =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bw, bh);
+    if (texture) {
+      const bool bound = SDL_GL_BindTexture(texture, nullptr, nullptr) == 0;
+      const bool uploaded = bound && lh_png_upload(job_);
+      if (bound) SDL_GL_UnbindTexture(texture);
+      if (uploaded) {
+        lh_png_forget(job_);
+        job_ = 0;
+        width_ = bw, height_ = bh;
+        done_ = true;
+        return texture;
+      }
+      SDL_DestroyTexture(texture);
+    }
+  }
+  // Through the game's memory after all, all at once.
+  keepDecoded_ = false;
+  Step(~Uint64{0});
+  return nullptr;
 }
 
 bool PngRows::Fallback() {

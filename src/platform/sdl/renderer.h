@@ -179,6 +179,8 @@ class SceneRenderer {
   const TextTexture* TextFor(const Item& item, const Letterbox& box);
   TTF_Font* FontOfSize(int pixelSize);
   SDL_Texture* ToTexture(SDL_Surface* surface);
+  // A texture made of a picture `w` x `h`, set up to be drawn (and warmed when big).
+  SDL_Texture* Made(SDL_Texture* tex, int w, int h, bool alpha);
   // Frees what was last drawn before frame `before`; glyphs too if `glyphs`.
   void Forget(uint64_t before, bool glyphs);
 

@@ -145,6 +145,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     if (!load) return nullptr;
     refits_ += refit;
     SDL_Surface* surface = nullptr;
+    SDL_Texture* direct = nullptr;  // the browser's picture, made a texture as it is
     if (t.pictures) {
       // One of the build's pictures, maybe over several calls.
       auto it = std::find_if(pending_.begin(), pending_.end(),
@@ -158,6 +159,9 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
           pending_.erase(old);
         }
         it = pending_.insert(pending_.end(), {pictureFiles_.Start(sprite, w, h), frame_});
+#ifdef __EMSCRIPTEN__
+        if (!software_) it->load->KeepDecoded();
+#endif
       }
       const bool askedBefore = it->asked != frame_;
       it->asked = frame_;
@@ -188,11 +192,14 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
         return nullptr;
       if (!it->load->Step(until)) return nullptr;
       took_ = frame_;
-      surface = it->load->Take();
+#ifdef __EMSCRIPTEN__
+      if (!software_) direct = it->load->TakeTexture(renderer_);
+#endif
+      if (!direct) surface = it->load->Take();
       pending_.erase(it);
-      t.pictures = surface != nullptr;
+      t.pictures = surface != nullptr || direct != nullptr;
     }
-    if (!surface) surface = LoadSurface(sprite, t, w, h);
+    if (!surface && !direct) surface = LoadSurface(sprite, t, w, h);
     if (surface && !t.svg && sprite.emoji.empty()) t.flat = FlatColour(surface, t.flatColour);
     // Drawn at rest larger than its largest picture: enlarged once here as SDL would enlarge it
     // on every frame, so that the frames copy it as it is.
@@ -222,11 +229,12 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
           cropped = true;
         }
     }
-    const int sw = surface ? surface->w : 0, sh = surface ? surface->h : 0;
+    int sw = surface ? surface->w : 0, sh = surface ? surface->h : 0;
+    if (direct) SDL_QueryTexture(direct, nullptr, nullptr, &sw, &sh);
     // Only the software renderer pays per pixel blended, clear or not.
     std::vector<SDL_Rect> inked;
     if (software_ && surface && float(sw) * float(sh) >= bigArea_) inked = InkedParts(surface);
-    SDL_Texture* tex = surface ? ToTexture(surface) : nullptr;
+    SDL_Texture* tex = direct ? Made(direct, sw, sh, true) : surface ? ToTexture(surface) : nullptr;
     SDL_FreeSurface(uncropped);
     if (!tex) {
       // Without the picture the object is left out; the message says once why.
@@ -272,7 +280,6 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t,
 }
 
 SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {
-  const bool big = surface->w * surface->h >= kBigUpload;
   // The software renderer's pictures with alpha stay readable, for copies turned in one pass
   // (DrawTurned); its streaming textures are the same pixels as its others.
   SDL_Texture* tex = nullptr;
@@ -284,10 +291,14 @@ SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {
     tex = nullptr;
   }
   if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (tex && big) madeBig_.push_back(tex);
   const bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette;
+  const int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
-  if (!tex) return nullptr;
+  return tex ? Made(tex, w, h, alpha) : nullptr;
+}
+
+SDL_Texture* SceneRenderer::Made(SDL_Texture* tex, int w, int h, bool alpha) {
+  if (w * h >= kBigUpload) madeBig_.push_back(tex);
   // An opaque picture is copied, not blended, unless it fades (DrawSprite).
   SDL_SetTextureBlendMode(tex, alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
