@@ -10,12 +10,49 @@
 
 namespace engine {
 
+namespace {
+
+// A source's build in one part: Build itself.
+class WholeBuild : public SceneBuildParts {
+ public:
+  WholeBuild(SceneSource& source, std::string_view name, Engine& engine, SceneObject& root,
+             SceneExtras& extras)
+      : source_(source), name_(name), engine_(engine), root_(root), extras_(extras) {}
+  Result Step(std::string* error) override {
+    return source_.Build(name_, engine_, root_, extras_, error) ? Result::kDone : Result::kFailed;
+  }
+
+ private:
+  SceneSource& source_;
+  std::string name_;
+  Engine& engine_;
+  SceneObject& root_;
+  SceneExtras& extras_;
+};
+
+}  // namespace
+
+std::unique_ptr<SceneBuildParts> SceneSource::StartBuild(std::string_view name, Engine& engine,
+                                                         SceneObject& root, SceneExtras& extras) {
+  return std::make_unique<WholeBuild>(*this, name, engine, root, extras);
+}
+
+struct Engine::Build {
+  std::string name;
+  Vec2 size;
+  std::unique_ptr<SceneObject> root;
+  SceneExtras extras;
+  std::unique_ptr<SceneBuildParts> parts;
+  std::function<void()> onFailed;
+};
+
 Engine::Engine(Device& device, const AssetCatalog& assets, SceneSource& scenes)
     : device_(device), assets_(assets), scenes_(scenes) {
   root_ = std::make_unique<SceneObject>(*this, "");
 }
 
 Engine::~Engine() {
+  DropBuild();
   routines_.Clear();
   doomed_.clear();
   root_->MarkDestroyed();
@@ -185,25 +222,42 @@ void Engine::FinishFrame(bool holdLoad) {
   if (!holdLoad) LoadPending();
 }
 
-void Engine::CarryOutLoad() {
-  LoadPending();
+bool Engine::CarryOutLoad(const std::function<bool()>& more) {
+  if (!LoadPending(more)) return false;
   // As at a frame's end: the new scene's motion starts in the frame that asked for it.
   motion_.Advance(*this, 0);
+  return true;
 }
 
-void Engine::LoadPending() {
+bool Engine::LoadPending(const std::function<bool()>& more) {
+  std::string error;
+  std::function<void()> onFailed;
   if (pendingLoad_) {
     const std::string name = std::move(*pendingLoad_);
     pendingLoad_.reset();
-    const std::function<void()> onFailed = std::move(pendingLoadFailed_);
+    onFailed = std::move(pendingLoadFailed_);
     pendingLoadFailed_ = nullptr;
-    std::string error;
-    if (!ReplaceScene(name, &error)) {
-      lastLoadError_ = error;
-      Log(error);
-      if (onFailed) onFailed();
-    }
+    if (StartBuild(name, &error)) build_->onFailed = std::move(onFailed);
   }
+  if (build_) {
+    SceneBuildParts::Result r;
+    do {
+      r = BuildPart(&error);
+    } while (r == SceneBuildParts::Result::kMore && (!more || more()));
+    if (r == SceneBuildParts::Result::kMore) return false;
+    if (r == SceneBuildParts::Result::kDone) {
+      PutBuiltScene();
+      return true;
+    }
+    onFailed = std::move(build_->onFailed);
+    DropBuild();
+  }
+  if (!error.empty()) {
+    lastLoadError_ = error;
+    Log(error);
+    if (onFailed) onFailed();
+  }
+  return true;
 }
 
 bool Engine::FitScreen() {
@@ -215,41 +269,72 @@ bool Engine::FitScreen() {
 }
 
 bool Engine::ReplaceScene(std::string_view name, std::string* error) {
+  if (!StartBuild(name, error)) return false;
+  SceneBuildParts::Result r;
+  do {
+    r = BuildPart(error);
+  } while (r == SceneBuildParts::Result::kMore);
+  if (r == SceneBuildParts::Result::kFailed) {
+    DropBuild();
+    return false;
+  }
+  PutBuiltScene();
+  return true;
+}
+
+bool Engine::StartBuild(std::string_view name, std::string* error) {
+  DropBuild();
   if (!scenes_.Ready(name)) {
     *error = "no scene is named \"" + std::string(name) + "\"";
     return false;
   }
+  auto b = std::make_unique<Build>();
+  b->name = std::string(name);
   // The scene space follows the screen's shape around the safe area.
-  const Vec2 size = layout::SceneSizeFor(device_.ScreenWidth(), device_.ScreenHeight());
+  b->size = layout::SceneSizeFor(device_.ScreenWidth(), device_.ScreenHeight());
+  b->root = std::make_unique<SceneObject>(*this, "");
+  b->root->size = b->size;
+  b->root->localPosition = {b->size.x / 2, b->size.y / 2, 0};
+  b->parts = scenes_.StartBuild(name, *this, *b->root, b->extras);
+  build_ = std::move(b);
+  return true;
+}
+
+SceneBuildParts::Result Engine::BuildPart(std::string* error) {
+  // While a part builds, the scene space is the new scene's, as the whole build had it.
   const Vec2 oldSize = sceneSize_;
-  sceneSize_ = size;
-  auto newRoot = std::make_unique<SceneObject>(*this, "");
-  newRoot->size = size;
-  newRoot->localPosition = {size.x / 2, size.y / 2, 0};
-  SceneExtras extras;
+  sceneSize_ = build_->size;
   building_ = true;
-  const bool built = scenes_.Build(name, *this, *newRoot, extras, error);
+  const SceneBuildParts::Result r = build_->parts->Step(error);
   building_ = false;
-  if (!built) {
-    sceneSize_ = oldSize;
-    newRoot->MarkDestroyed();
-    newRoot.reset();
-    return false;
-  }
+  sceneSize_ = oldSize;
+  return r;
+}
+
+void Engine::DropBuild() {
+  if (!build_) return;
+  build_->parts.reset();
+  build_->root->MarkDestroyed();
+  build_.reset();
+}
+
+void Engine::PutBuiltScene() {
   // The old scene goes whole: objects, scripts, routines, presses and contacts.
   root_->MarkDestroyed();
   routines_.Clear();
   pointer_.Clear();
   contacts_.Clear();
   pendingFree_.clear();
-  root_ = std::move(newRoot);
-  extras_ = std::move(extras);
-  sceneName_ = std::string(name);
+  build_->parts.reset();
+  sceneSize_ = build_->size;
+  root_ = std::move(build_->root);
+  extras_ = std::move(build_->extras);
+  sceneName_ = std::move(build_->name);
+  build_.reset();
   sceneOpened_ = false;
   motion_ = MotionDirector();
   motion_.Touched(time_);
   if (observer_) observer_->OnSceneLoaded(sceneName_);
-  return true;
 }
 
 }  // namespace engine

@@ -32,6 +32,16 @@ struct SceneExtras {
   std::vector<TapBinding> onOpen;     // handlers called once, in the scene's first frame
 };
 
+// A scene's build a part at a time (SceneSource::StartBuild), so that a window can draw between
+// the parts: each Step builds some and says whether more is left; a failure ends it with one
+// message, the same as Build's.
+class SceneBuildParts {
+ public:
+  enum class Result { kMore, kDone, kFailed };
+  virtual ~SceneBuildParts() = default;
+  virtual Result Step(std::string* error) = 0;
+};
+
 // Where scenes come from: the scene files in the game, small builders in tests.
 class SceneSource {
  public:
@@ -43,6 +53,10 @@ class SceneSource {
   // leaves the engine's current scene untouched.
   virtual bool Build(std::string_view name, Engine& engine, SceneObject& root, SceneExtras& extras,
                      std::string* error) = 0;
+  // The same build in parts, which build what Build does, in its order; `root` and `extras` stay
+  // where they are until the last. By default one part, Build itself.
+  virtual std::unique_ptr<SceneBuildParts> StartBuild(std::string_view name, Engine& engine,
+                                                      SceneObject& root, SceneExtras& extras);
 };
 
 // Hears what a person would notice; the headless runtime records it for tests and traces.
@@ -83,8 +97,12 @@ class Engine {
   // show the frame that asked (its loading picture) before the build, in a task of its own.
   // Scripts see the same: nothing of the game runs between the two.
   void StepHoldingLoad(double dt);
-  bool loadHeld() const { return !inFrame_ && pendingLoad_.has_value(); }
-  void CarryOutLoad();
+  bool loadHeld() const { return !inFrame_ && (pendingLoad_.has_value() || build_); }
+  // Carries the held load out. With `more`, the scene is built a part at a time while more() says
+  // there is time (one part at least), and false is returned while parts are left: a window draws
+  // between the calls. Until the last part the old scene is whole and nothing of the game runs, so
+  // scripts see what they see when the frame's end builds it in one go.
+  bool CarryOutLoad(const std::function<bool()>& more = {});
 
   // Takes effect at the end of this frame. If the scene cannot be built the current one stays, the
   // error is logged and `onFailed` runs, so the caller can undo what it showed for the load.
@@ -169,8 +187,14 @@ class Engine {
   void OpenedScene();
   void Frame(double dt, bool holdLoad);
   void FinishFrame(bool holdLoad);
-  void LoadPending();
+  bool LoadPending(const std::function<bool()>& more = {});
   bool ReplaceScene(std::string_view name, std::string* error);
+  // A scene built beside the current one, a part at a time, then put in its place.
+  struct Build;
+  bool StartBuild(std::string_view name, std::string* error);
+  SceneBuildParts::Result BuildPart(std::string* error);
+  void DropBuild();
+  void PutBuiltScene();
   void CollectScripts();
 
   Device& device_;
@@ -195,6 +219,7 @@ class Engine {
   bool quit_ = false;
   std::optional<std::string> pendingLoad_;
   std::function<void()> pendingLoadFailed_;
+  std::unique_ptr<Build> build_;
   std::shared_ptr<SceneLoad> pendingAsync_;
   int64_t asyncFrame_ = 0;  // the frame that asked for the load ahead
   std::string lastLoadError_, launchError_;

@@ -12,12 +12,36 @@ namespace engine {
 using namespace scene_yaml;
 
 void SceneBuilder::Build(SceneObject& root, SceneExtras& extras) {
-  root_ = &root;
-  const YAML::Node objects = Key(doc_.root, "objects");
-  if (!objects || !objects.IsSequence()) Fail(doc_.root, "", "the scene has no 'objects' list");
-  Scope scope{&doc_, {}};
-  for (const YAML::Node& n : objects) BuildObject(scope, n, root, 1);
-  WireAll(extras);
+  while (!BuildPart(root, extras)) {
+  }
+}
+
+bool SceneBuilder::BuildPart(SceneObject& root, SceneExtras& extras) {
+  if (!started_) {
+    started_ = true;
+    root_ = &root;
+    const YAML::Node objects = Key(doc_.root, "objects");
+    if (!objects || !objects.IsSequence()) Fail(doc_.root, "", "the scene has no 'objects' list");
+    top_ = Scope{&doc_, {}};
+    levels_.push_back({{}, &top_, objects.begin(), objects.end(), &root, 1, 0});
+  }
+  while (!levels_.empty()) {
+    Level& level = levels_.back();
+    if (level.next == level.end) {
+      expanding_.resize(level.expandingBefore);
+      levels_.pop_back();
+      continue;
+    }
+    const YAML::Node site = *level.next;
+    ++level.next;
+    BuildObject(*level.scope, site, *level.parent, level.depth);
+    return false;
+  }
+  if (!wired_) {
+    wired_ = true;
+    WireAll(extras);
+  }
+  return true;
 }
 
 void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, SceneObject& parent,
@@ -37,7 +61,7 @@ void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, Scene
   if (siteName && siteName.IsScalar() && siteName.Scalar().find("${") == std::string::npos)
     sitePath = sitePath.empty() ? siteName.Scalar() : sitePath + "/" + siteName.Scalar();
   const size_t expandingBefore = expanding_.size();
-  const std::vector<Layer> layers = Expand(outer, site, sitePath);
+  std::vector<Layer> layers = Expand(outer, site, sitePath);
   for (const Layer& l : layers)
     CheckKeys(l.node, {"name",     "tag",      "active", "pos",    "size",    "stretch",  "anchor",
                        "rotation", "image",    "text",   "button", "trigger", "animator", "audio",
@@ -98,7 +122,12 @@ void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, Scene
   if (auto f = Get(layers, "scripts")) BuildScripts(o, f, path);
   if (auto f = Get(layers, "children")) {
     if (!f.node.IsSequence()) Fail(f.node, path, "'children' must be a list", f.scope->doc);
-    for (const YAML::Node& c : f.node) BuildObject(*f.scope, c, o, depth + 1);
+    // Built next, before this object's siblings; the scope points into the layers, which move
+    // with their buffer.
+    const YAML::Node& children = f.node;
+    levels_.push_back({std::move(layers), f.scope, children.begin(), children.end(), &o, depth + 1,
+                       expandingBefore});
+    return;
   }
   expanding_.resize(expandingBefore);
 }

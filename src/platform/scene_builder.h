@@ -24,6 +24,9 @@ class SceneBuilder {
       : files_(files), engine_(engine), doc_(doc) {}
 
   void Build(SceneObject& root, SceneExtras& extras);
+  // The same build a part at a time: each call builds one object, in the order Build does, and a
+  // last call wires them; true once the scene is whole. Throws as Build does.
+  bool BuildPart(SceneObject& root, SceneExtras& extras);
 
   [[noreturn]] void Fail(const YAML::Node& node, const std::string& path, const std::string& what,
                          const SceneDocument* doc = nullptr) const {
@@ -87,6 +90,17 @@ class SceneBuilder {
   std::vector<Layer> Expand(const Scope& outer, const YAML::Node& site,
                             const std::string& sitePath);
 
+  // Objects of one list still to build, depth first: the scene's own list, or an object's children
+  // (its layers kept, as its children are read in their scope).
+  struct Level {
+    std::vector<Layer> layers;
+    const Scope* scope;
+    YAML::const_iterator next, end;
+    SceneObject* parent;
+    int depth;
+    size_t expandingBefore;  // templates being expanded above this list's objects
+  };
+
   // scene_build.cpp
   void BuildObject(const Scope& outer, const YAML::Node& site, SceneObject& parent, int depth);
   void BuildLayout(SceneObject& o, const std::vector<Layer>& layers, const SceneObject& parent,
@@ -119,6 +133,9 @@ class SceneBuilder {
   Engine& engine_;
   const SceneDocument& doc_;
   SceneObject* root_ = nullptr;
+  Scope top_{};
+  std::vector<Level> levels_;
+  bool started_ = false, wired_ = false;
   std::vector<PendingScript> scripts_;
   std::vector<PendingTap> taps_;
   std::vector<PendingShownWhile> shownWhiles_;

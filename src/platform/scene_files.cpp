@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 #include "platform/read_file.h"
 #include "platform/scene_builder.h"
@@ -208,36 +209,62 @@ bool SceneFiles::Ready(std::string_view name) {
   return Has(name);
 }
 
+// A scene's builder, a part at a time; what goes wrong is a message instead of a crash.
+class SceneFiles::Parts : public SceneBuildParts {
+ public:
+  Parts(const SceneFiles& files, std::string_view name, Engine& engine, SceneObject& root,
+        SceneExtras& extras)
+      : name_(name), root_(root), extras_(extras) {
+    auto it = files.scenes_.find(name);
+    if (it == files.scenes_.end()) return;
+    doc_ = it->second;
+    builder_.emplace(files, engine, *doc_);
+  }
+
+  Result Step(std::string* error) override {
+    if (!builder_) {
+      *error = "no scene is named \"" + name_ + "\"";
+      return Result::kFailed;
+    }
+    const std::string& file = doc_->file;
+    try {
+      return builder_->BuildPart(root_, extras_) ? Result::kDone : Result::kMore;
+    } catch (const LoadError& e) {
+      *error = e.message;
+    } catch (const YAML::Exception& e) {
+      *error = file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+    } catch (const std::bad_alloc&) {
+      *error = file + ": scene \"" + name_ + "\" needs more memory than there is";
+    } catch (const std::exception& e) {
+      // Whatever else goes wrong while building, the game keeps the scene it has.
+      *error = file + ": scene \"" + name_ + "\" cannot be built: " + e.what();
+    } catch (...) {
+      *error = file + ": scene \"" + name_ + "\" cannot be built";
+    }
+    return Result::kFailed;
+  }
+
+ private:
+  std::string name_;
+  SceneObject& root_;
+  SceneExtras& extras_;
+  const Document* doc_ = nullptr;
+  std::optional<SceneBuilder> builder_;
+};
+
+std::unique_ptr<SceneBuildParts> SceneFiles::StartBuild(std::string_view name, Engine& engine,
+                                                        SceneObject& root, SceneExtras& extras) {
+  return std::make_unique<Parts>(*this, name, engine, root, extras);
+}
+
 bool SceneFiles::Build(std::string_view name, Engine& engine, SceneObject& root,
                        SceneExtras& extras, std::string* error) {
-  auto it = scenes_.find(name);
-  if (it == scenes_.end()) {
-    *error = "no scene is named \"" + std::string(name) + "\"";
-    return false;
-  }
-  SceneBuilder builder(*this, engine, *it->second);
-  try {
-    builder.Build(root, extras);
-  } catch (const LoadError& e) {
-    *error = e.message;
-    return false;
-  } catch (const YAML::Exception& e) {
-    *error = it->second->file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
-    return false;
-  } catch (const std::bad_alloc&) {
-    *error =
-        it->second->file + ": scene \"" + std::string(name) + "\" needs more memory than there is";
-    return false;
-  } catch (const std::exception& e) {
-    // Whatever else goes wrong while building, the game keeps the scene it has.
-    *error =
-        it->second->file + ": scene \"" + std::string(name) + "\" cannot be built: " + e.what();
-    return false;
-  } catch (...) {
-    *error = it->second->file + ": scene \"" + std::string(name) + "\" cannot be built";
-    return false;
-  }
-  return true;
+  Parts parts(*this, name, engine, root, extras);
+  SceneBuildParts::Result r;
+  do {
+    r = parts.Step(error);
+  } while (r == SceneBuildParts::Result::kMore);
+  return r == SceneBuildParts::Result::kDone;
 }
 
 }  // namespace engine

@@ -50,6 +50,9 @@ class SceneFiles : public SceneSource {
   const std::string& readError() const { return readError_; }
   bool Build(std::string_view name, Engine& engine, SceneObject& root, SceneExtras& extras,
              std::string* error) override;
+  // One object a part, then the wiring.
+  std::unique_ptr<SceneBuildParts> StartBuild(std::string_view name, Engine& engine,
+                                              SceneObject& root, SceneExtras& extras) override;
 
  private:
   using Document = SceneDocument;
@@ -59,6 +62,7 @@ class SceneFiles : public SceneSource {
     YAML::Node object;
   };
   friend class SceneBuilder;
+  class Parts;
 
   bool AddDocument(std::unique_ptr<Document> doc, std::string* error);
   // `where` is the importing line, for the message when the file cannot be read.

@@ -24,7 +24,14 @@ void HeadlessRuntime::Frames(Engine& engine, int count) {
   for (int i = 0; i < count && !engine.quitRequested(); ++i) {
     clock_ += kStep;
     EndVoices();
-    engine.Step(kStep);
+    if (!inParts_) {
+      engine.Step(kStep);
+      continue;
+    }
+    engine.StepHoldingLoad(kStep);
+    if (engine.loadHeld())
+      while (!engine.CarryOutLoad([] { return false; })) {
+      }
   }
 }
 

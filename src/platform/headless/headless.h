@@ -34,6 +34,9 @@ class HeadlessRuntime : public Device, public AudioDevice, public EngineObserver
   void Move(float x, float y, int pointer = 0);
   void Release(float x, float y, int pointer = 0);
 
+  // Frames as a browser runs them: a scene load held to the frame's end, then built a part at a
+  // time. Scripts must see the very same frames either way.
+  void BuildScenesInParts(bool on) { inParts_ = on; }
   // Runs frames of kStep on the engine, advancing the audio clock with it.
   void Frames(Engine& engine, int count);
   void Seconds(Engine& engine, double seconds);
@@ -86,6 +89,7 @@ class HeadlessRuntime : public Device, public AudioDevice, public EngineObserver
   int width_, height_;
   bool android_;
   bool recordShowHide_ = true;
+  bool inParts_ = false;
   float volume_ = 1;
   double clock_ = 0;
   std::vector<PointerEvent> pending_;

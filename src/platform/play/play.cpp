@@ -43,7 +43,9 @@ class Player {
  public:
   Player(const AssetCatalog& assets, SceneFiles& scenes, const PlayOptions& options,
          std::ostream& out)
-      : assets_(assets), scenes_(scenes), options_(options), out_(out) {}
+      : assets_(assets), scenes_(scenes), options_(options), out_(out) {
+    runtime_.BuildScenesInParts(options.scenesInParts);
+  }
 
   void Run(const std::vector<std::string>& w) {
     if (w.empty()) return;

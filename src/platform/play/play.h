@@ -35,6 +35,8 @@ struct PlayOptions {
   // The record every `start` opens with, so a second `start` is the game launched again; the
   // player's own, in memory, when none is given.
   Progress* progress = nullptr;
+  // Scenes loaded as in a browser (HeadlessRuntime::BuildScenesInParts).
+  bool scenesInParts = false;
 };
 
 // 0 when every expectation holds; 1 at the first that fails (with file, line, what was expected

@@ -14,6 +14,9 @@ namespace engine {
 namespace {
 
 constexpr double kLongestStep = 0.1;  // after a hitch, game time jumps at most this far
+// A held scene load builds for at most this long in one pass, so that no pass of the loop holds
+// the browser's main thread (and, where it mixes there, the sound) for more than a frame or two.
+constexpr double kBuildSlice = 0.008;
 
 std::string ReadAutoplay(const GameData& data) {
   // Unreadable, it plays nothing, and the autopilot says so.
@@ -67,7 +70,11 @@ constexpr bool kBuildsApart = false;
 
 bool WindowLoop::Iterate() {
   if (engine_.loadHeld()) {
-    engine_.CarryOutLoad();
+    // The scene is built over as many passes as it takes, the frame that asked for it showing
+    // meanwhile; the game's next frame waits for the last part.
+    const Uint64 until =
+        SDL_GetPerformanceCounter() + static_cast<Uint64>(kBuildSlice * ticksPerSecond_);
+    if (!engine_.CarryOutLoad([until] { return SDL_GetPerformanceCounter() < until; })) return true;
     AfterStep();
     // The new scene as built, as a frame's end leaves it: its pictures are asked for now, those
     // its first frames hide among them (a frame that shows them later would decode them itself).
