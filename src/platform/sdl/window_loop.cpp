@@ -81,6 +81,10 @@ bool WindowLoop::Iterate() {
     PresentIfChanged(SDL_GetPerformanceCounter());
     return true;
   }
+  // Between frames, at the start of the next rather than the end of the last: a browser puts a
+  // frame on screen only once the task that drew it ends (the hub's file, read at the end of the
+  // title's first frame, held it up 10-25 ms).
+  ReadLaterScenes();
   GatherEvents();
   if (!open_) return false;
   if (background_) return true;
@@ -99,7 +103,6 @@ bool WindowLoop::Iterate() {
     engine_.Step(dt);
   AfterStep();
   PresentIfChanged(now);
-  ReadLaterScenes();
   return true;
 }
 
