@@ -96,9 +96,10 @@ class RendererChanges : public ::testing::Test {
     SDL_Quit();
   }
 
-  const Sprite* AddPng(const std::string& name, int w, int h, bool translucent) {
+  const Sprite* AddPng(const std::string& name, int w, int h, bool translucent,
+                       bool sprinkled = false) {
     const fs::path file = dir_ / (name + ".png");
-    SDL_Surface* s = Pattern(w, h, translucent);
+    SDL_Surface* s = Pattern(w, h, translucent, sprinkled);
     EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);
     return &assets_.AddSprite({name, w, h, file, {}});
@@ -179,8 +180,10 @@ TEST_F(RendererChanges, EveryFrameMatchesAWholeFrame) {
   const Sprite* card = AddSvg("card", 240, 160);
   const Sprite* veil = AddPng("veil", 40, 30, false);
   const Sprite* confetti = AddSvg("confetti", 1920, 1080, true);
+  // Mostly clear: where it changes is only where its ink goes.
+  const Sprite* piece = AddPng("piece", 160, 120, false, true);
   struct Things {
-    SceneObject *sheet, *ball, *card, *label, *veil, *edge, *confetti;
+    SceneObject *sheet, *ball, *card, *label, *veil, *edge, *confetti, *piece;
   } t{};
   scenes_.build = [&](engine::Engine&, SceneObject& root) {
     Show(root, "backdrop", backdrop, 960, 540, 1920, 1080);
@@ -196,6 +199,7 @@ TEST_F(RendererChanges, EveryFrameMatchesAWholeFrame) {
     t.edge = &Show(root, "edge", ball, 1880, 1040, 120, 120);  // past the scene's corner
     t.confetti = &Show(root, "confetti", confetti, 960, 540, 2100, 1200);
     t.confetti->SetActive(false);
+    t.piece = &Show(root, "piece", piece, 400, 700, 160, 120);
   };
   engine_ = std::make_unique<engine::Engine>(runtime_, assets_, scenes_);
   std::string error;
@@ -274,6 +278,20 @@ TEST_F(RendererChanges, EveryFrameMatchesAWholeFrame) {
          t.card->size = {240, 160};
        }},
       {"at rest again", [] {}},
+      {"a mostly clear picture moving",
+       [&] {
+         t.piece->SetPosition({430.6f, 690.2f, 0});
+       }},
+      {"and turned by its motion, over the ball",
+       [&] {
+         t.piece->motion.emplace();
+         t.piece->motion->pose = {{70, -380}, 1, 38, 1, 1};
+       }},
+      {"turning on, grown and faded",
+       [&] {
+         t.piece->motion->pose = {{65.2f, -371.7f}, 1.3f, -71, 0.6f, 1};
+       }},
+      {"and at rest", [&] { t.piece->motion.reset(); }},
       {"a plain veil appearing", [&] { t.veil->SetActive(true); }},
       {"and fading",
        [&] {

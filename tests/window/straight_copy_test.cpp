@@ -13,14 +13,16 @@ namespace {
 constexpr int kSide = 96;
 
 // Every alpha that SDL treats apart (clear, opaque) and those around them and the middle, over
-// colours from dark to light; each row of the picture a colour, each column an alpha.
+// colours from dark to light; each row of the picture a colour, each column an alpha; clear
+// stretches long and short between them.
 constexpr Uint32 kAlphas[] = {0, 1, 2, 3, 64, 127, 128, 129, 200, 253, 254, 255};
 
 SDL_Surface* Picture() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
-      const Uint32 a = kAlphas[(x + y / 8) % std::size(kAlphas)];
+      const bool clear = (x / 21 + y / 10) % 3 == 0 || (y > 60 && x % 30 > 3);
+      const Uint32 a = clear ? 0 : kAlphas[(x + y / 8) % std::size(kAlphas)];
       static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
           a << 24 | Uint32(y * 255 / (kSide - 1)) << 16 | Uint32(255 - x * 255 / (kSide - 1)) << 8 |
           Uint32((x * 7 + y * 3) % 256);
@@ -83,9 +85,12 @@ TEST(StraightCopy, PaintsWhatSdlsSoftwareRendererPaints) {
   SDL_Surface* picture = Picture();
   const engine::Pixels pixels{static_cast<const Uint32*>(picture->pixels), picture->pitch / 4,
                               picture->w, picture->h};
+  // Reading only the inked runs, found as the copies go, paints the same.
+  engine::InkRows ink;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     SDL_Surface* ours = Canvas();
+    SDL_Surface* inkOnly = Canvas();
     SDL_Surface* sdls = Canvas();
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdls);
     ASSERT_NE(r, nullptr) << SDL_GetError();
@@ -104,9 +109,12 @@ TEST(StraightCopy, PaintsWhatSdlsSoftwareRendererPaints) {
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(r);
     ASSERT_TRUE(engine::CopyStraight(pixels, c.from, *ours, c.at, c.tint, c.clip));
+    ASSERT_TRUE(engine::CopyStraight(pixels, c.from, *inkOnly, c.at, c.tint, c.clip, &ink));
     // The same pixels, not only near: a clear pixel blended instead of left is a level off.
     EXPECT_EQ(MostApart(ours, sdls), 0);
+    EXPECT_EQ(MostApart(inkOnly, sdls), 0);
     SDL_FreeSurface(ours);
+    SDL_FreeSurface(inkOnly);
     SDL_FreeSurface(sdls);
   }
   SDL_FreeSurface(picture);

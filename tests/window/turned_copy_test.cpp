@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -183,6 +184,19 @@ TEST(TurnedCopy, LooksOnlyWhereTheInkIsAndPaintsTheSame) {
                                    {0, 0, kSide, kSide}));
     ASSERT_TRUE(engine::CopyTurned(inked, *part, c.dst, c.angle, c.tint, {0, 0, kSide, kSide}));
     EXPECT_EQ(std::memcmp(whole->pixels, part->pixels, size_t(whole->pitch) * kSide), 0);
+    // Nothing is painted outside where the ink goes, and that is less than the whole copy.
+    SDL_Surface* const ground = Canvas();
+    const SDL_Rect bounds = engine::InkedBounds(inked, c.dst, c.angle);
+    const SDL_Rect all = engine::PaintedBounds(c.dst, c.angle);
+    int outside = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const SDL_Point p{x, y};
+        outside += !SDL_PointInRect(&p, &bounds) && Pixel(part, x, y) != Pixel(ground, x, y);
+      }
+    EXPECT_EQ(outside, 0);
+    EXPECT_LT(int64_t{bounds.w} * bounds.h, int64_t{all.w} * all.h);
+    SDL_FreeSurface(ground);
     SDL_FreeSurface(whole);
     SDL_FreeSurface(part);
   }

@@ -256,7 +256,7 @@ SceneRenderer::Drawn SceneRenderer::Resolve(const Item& item, const Letterbox& b
       const float s = std::min(l.dst.w / float(std::max(w, 1)), l.dst.h / float(std::max(h, 1)));
       l.dst = {l.dst.x + (l.dst.w - w * s) / 2, l.dst.y + (l.dst.h - h * s) / 2, w * s, h * s};
     }
-    painted = PaintedBounds(l.dst, l.angle);
+    if (!InkedBoundsOf(item, l, painted)) painted = PaintedBounds(l.dst, l.angle);
     d.whole =
         Turned(l.angle) || (!(t.flat && l.angle == 0) && (int(l.dst.w) != w || int(l.dst.h) != h));
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/sdl/ink_rows.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/pictures.h"
 #include "platform/sdl/turned_copy.h"
@@ -107,6 +108,7 @@ class SceneRenderer {
     SDL_Rect part;
     bool cropped;
     SDL_Rect ink{-1, 0, 0, 0};  // for copies turned in one pass: where its ink lies (x < 0: unseen)
+    InkRows inkRows{};          // for copies blended by the game: where each row has ink
   };
   struct SpriteTextures {
     std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, a few sizes for SVGs
@@ -162,6 +164,11 @@ class SceneRenderer {
   // A readable picture with alpha's pixels, locked (SDL_UnlockTexture after), with what SDL
   // queued drawn first; false for any other texture.
   bool LockPixels(SDL_Texture* texture, Pixels& picture);
+  // Where a copy the game paints itself (turned by motion, or straight at its own size) may paint:
+  // only where its picture has ink. False for copies SDL paints.
+  bool InkedBoundsOf(const Item& item, const Look& look, SDL_Rect& bounds);
+  // The entry of the texture a look draws with; null if it has none.
+  SizedTexture* EntryOf(const Look& look);
   // renderer_changes.cpp: the few rectangles where this frame differs from the last into
   // changed_; false when the whole frame should be painted.
   bool FindChanges(const Letterbox& box, const SDL_Rect& scene);

@@ -1,5 +1,8 @@
 // The software renderer's pictures with alpha painted by the game straight onto the window's
 // pixels: turned by motion (renderer_motion.cpp) or copied straight at their own size.
+#include <algorithm>
+
+#include "platform/sdl/changed_area.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/straight_copy.h"
 
@@ -28,6 +31,45 @@ bool SceneRenderer::LockPixels(SDL_Texture* texture, Pixels& picture) {
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
   SDL_RenderFlush(renderer_);  // what is drawn before it lies under it
   picture = {static_cast<const Uint32*>(pixels), pitch / 4, w, h};
+  return true;
+}
+
+SceneRenderer::SizedTexture* SceneRenderer::EntryOf(const Look& look) {
+  const auto t = sprites_.find(look.sprite);
+  if (t == sprites_.end()) return nullptr;
+  auto& sizes = t->second.sizes;
+  const auto it = std::find_if(sizes.begin(), sizes.end(),
+                               [&](const SizedTexture& s) { return s.texture == look.texture; });
+  return it == sizes.end() ? nullptr : &*it;
+}
+
+bool SceneRenderer::InkedBoundsOf(const Item& item, const Look& look, SDL_Rect& bounds) {
+  const bool turned = item.turning && Turned(look.angle);
+  if (!software_ || look.cropped || (!turned && look.angle != 0)) return false;
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  SDL_Surface* canvas = Canvas();
+  SizedTexture* entry = EntryOf(look);
+  // As DrawSprite and DrawTurned decide who paints it; a big, mostly clear picture changes where
+  // its inked parts lie and is not looked through again.
+  if (!canvas || canvas->format->format != SDL_PIXELFORMAT_RGB888 || !entry ||
+      !entry->inked.empty() || SDL_QueryTexture(look.texture, &format, &access, &w, &h) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING ||
+      (!turned && (int(look.dst.w) != w || int(look.dst.h) != h)))
+    return false;
+  Pixels picture{nullptr, 0, w, h};
+  if (entry->ink.x < 0) {
+    if (!LockPixels(look.texture, picture)) return false;
+    entry->ink = InkBounds(picture);
+    SDL_UnlockTexture(look.texture);
+  }
+  picture.ink = entry->ink;
+  if (turned) {
+    bounds = InkedBounds(picture, look.dst, look.angle);
+  } else {
+    bounds = entry->ink;
+    bounds.x += int(look.dst.x), bounds.y += int(look.dst.y);
+  }
   return true;
 }
 

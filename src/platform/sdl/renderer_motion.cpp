@@ -27,13 +27,9 @@ bool SceneRenderer::DrawTurned(const Item& item, const Look& look) {
   Pixels picture{nullptr, 0, 0, 0};
   if (!canvas || !LockPixels(look.texture, picture)) return false;
   // Only where the picture has ink is looked at (a confetti piece is mostly clear), found once.
-  auto& sizes = sprites_.find(look.sprite)->second.sizes;
-  if (const auto it =
-          std::find_if(sizes.begin(), sizes.end(),
-                       [&](const SizedTexture& s) { return s.texture == look.texture; });
-      it != sizes.end()) {
-    if (it->ink.x < 0) it->ink = InkBounds(picture);
-    picture.ink = it->ink;
+  if (SizedTexture* entry = EntryOf(look)) {
+    if (entry->ink.x < 0) entry->ink = InkBounds(picture);
+    picture.ink = entry->ink;
   }
   const bool drawn = CopyTurned(picture, *canvas, look.dst, item.angle,
                                 {item.tint.r, item.tint.g, item.tint.b, item.tint.a}, drawClip_);

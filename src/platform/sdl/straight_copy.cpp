@@ -1,5 +1,6 @@
 #include "platform/sdl/straight_copy.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #ifdef __SSE2__
@@ -99,7 +100,7 @@ void TintedRow(const Uint32* from, Uint32* to, int n, SDL_Color tint) {
 }  // namespace
 
 bool CopyStraight(const Pixels& picture, const SDL_Rect& from, SDL_Surface& canvas, SDL_Point at,
-                  SDL_Color tint, const SDL_Rect& clip) {
+                  SDL_Color tint, const SDL_Rect& clip, InkRows* ink) {
   if (canvas.format->format != SDL_PIXELFORMAT_RGB888) return false;
   SDL_Rect part;
   const SDL_Rect whole{0, 0, picture.w, picture.h};
@@ -112,15 +113,25 @@ bool CopyStraight(const Pixels& picture, const SDL_Rect& from, SDL_Surface& canv
   // The picture's pixel under the area's top left.
   const int sx = area.x - at.x + from.x, sy = area.y - at.y + from.y;
   const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+  const auto copy = [&](const Uint32* src, Uint32* dst, int n) {
+    if (tinted)
+      TintedRow(src, dst, n, tint);
+    else
+      Row(src, dst, n);
+  };
   for (int y = 0; y < area.h; ++y) {
     const Uint32* src = picture.row0 + ptrdiff_t(sy + y) * picture.pitch + sx;
     auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(canvas.pixels) +
                                           ptrdiff_t(area.y + y) * canvas.pitch) +
                 area.x;
-    if (tinted)
-      TintedRow(src, dst, area.w, tint);
-    else
-      Row(src, dst, area.w);
+    if (!ink) {
+      copy(src, dst, area.w);
+      continue;
+    }
+    for (const InkRows::Run& run : ink->Of(picture, sy + y)) {
+      const int x0 = std::max(int(run.from), sx), x1 = std::min(int(run.to), sx + area.w);
+      if (x0 < x1) copy(src + (x0 - sx), dst + (x0 - sx), x1 - x0);
+    }
   }
   if (SDL_MUSTLOCK(&canvas)) SDL_UnlockSurface(&canvas);
   return true;

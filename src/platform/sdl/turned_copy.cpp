@@ -21,12 +21,12 @@ inline Uint32 Times(Uint32 v, Uint32 m) {
 
 // As SDL blends a pixel with alpha onto one without: each channel moves toward the picture's by
 // its alpha (two channels at once; a negative step wraps and is masked off).
+// A clear pixel (a = 0) leaves the one under it.
 inline Uint32 Blend(Uint32 s, Uint32 d, Uint32 a) {
-  if (a == 255) return (s & 0xffffff) | (d & 0xff000000);
   Uint32 rb = d & 0xff00ff, g = d & 0xff00;
   rb = (rb + (((s & 0xff00ff) - rb) * a >> 8)) & 0xff00ff;
   g = (g + (((s & 0xff00) - g) * a >> 8)) & 0xff00;
-  return rb | g | (d & 0xff000000);
+  return (a == 255 ? s & 0xffffff : rb | g) | (d & 0xff000000);
 }
 
 // Narrows [lo, hi) to the columns where at0 + step * x may fall in [0, limit), a column to spare
@@ -42,7 +42,10 @@ void Narrow(int64_t at0, int64_t step, double inverse, int64_t limit, int& lo, i
   hi = int(std::clamp(std::ceil(b) + 1, double(lo), double(hi)));
 }
 
-template <bool kTinted>
+// How a copy is tinted: not, in its alpha only (a fade), or in colour too.
+enum class Tint { kNone, kAlpha, kColour };
+
+template <Tint kTint>
 void Paint(const Pixels& picture, SDL_Surface& canvas, const SDL_Rect& area, const int64_t (&f)[6],
            SDL_Color tint) {
   const Uint32* const from = picture.row0;
@@ -58,17 +61,19 @@ void Paint(const Pixels& picture, SDL_Surface& canvas, const SDL_Rect& area, con
     Narrow(rv - (int64_t{ink.y} << kFraction), f[4], inverseV, int64_t(ih) << kFraction, lo, hi);
     auto* const out = reinterpret_cast<Uint32*>(rows + ptrdiff_t(y) * canvas.pitch);
     int64_t u = ru + f[1] * lo, v = rv + f[4] * lo;
+    // No branch on what is read: a sample outside the ink reads the first pixel and counts as
+    // clear, and a clear one blends to the pixel under it, so that the reads of one pixel do not
+    // wait on those of the one before.
     for (int x = lo; x < hi; ++x, u += f[1], v += f[4]) {
       const int64_t su = u >> kFraction, sv = v >> kFraction;
-      if (uint64_t(su - ink.x) >= iw || uint64_t(sv - ink.y) >= ih) continue;
-      Uint32 p = from[sv * pitch + su];
-      Uint32 a = p >> 24;
-      if constexpr (kTinted) {
-        a = Times(a, tint.a);
+      const bool inside = uint64_t(su - ink.x) < iw && uint64_t(sv - ink.y) < ih;
+      Uint32 p = from[inside ? sv * pitch + su : 0];
+      Uint32 a = inside ? p >> 24 : 0;
+      if constexpr (kTint != Tint::kNone) a = Times(a, tint.a);
+      if constexpr (kTint == Tint::kColour)
         p = Times(p >> 16 & 255, tint.r) << 16 | Times(p >> 8 & 255, tint.g) << 8 |
             Times(p & 255, tint.b);
-      }
-      if (a) out[x] = Blend(p, out[x], a);
+      out[x] = Blend(p, out[x], a);
     }
   }
 }
@@ -87,6 +92,30 @@ SDL_Rect InkBounds(const Pixels& picture) {
     top = std::min(top, y), bottom = y;
   }
   return right < 0 ? SDL_Rect{} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+SDL_Rect InkedBounds(const Pixels& picture, const SDL_FRect& dst, double angle) {
+  const int x0 = int(dst.x), y0 = int(dst.y), w = int(dst.w), h = int(dst.h);
+  if (w <= 0 || h <= 0 || SDL_RectEmpty(&picture.ink)) return {};
+  // CopyTurned's mapping from the canvas to the picture, undone for the ink's corners.
+  const double t = angle * std::numbers::pi / 180, c = std::cos(t), s = std::sin(t);
+  const double sx = double(picture.w) / w, sy = double(picture.h) / h;
+  const double cx = x0 + w / 2.0, cy = y0 + h / 2.0;
+  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  for (const int u : {picture.ink.x, picture.ink.x + picture.ink.w})
+    for (const int v : {picture.ink.y, picture.ink.y + picture.ink.h}) {
+      const double a = (u - picture.w / 2.0) / sx, b = (v - picture.h / 2.0) / sy;
+      const double x = cx + a * c - b * s, y = cy + a * s + b * c;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  constexpr int kSpare = 2;
+  const SDL_Rect inked{int(std::floor(left)) - kSpare, int(std::floor(top)) - kSpare,
+                       int(std::ceil(right) - std::floor(left)) + 1 + 2 * kSpare,
+                       int(std::ceil(bottom) - std::floor(top)) + 1 + 2 * kSpare};
+  const SDL_Rect whole = PaintedBounds(dst, angle);
+  SDL_Rect both;
+  return SDL_IntersectRect(&inked, &whole, &both) ? both : SDL_Rect{};
 }
 
 bool CopyTurned(const Pixels& picture, SDL_Surface& canvas, const SDL_FRect& dst, double angle,
@@ -109,10 +138,12 @@ bool CopyTurned(const Pixels& picture, SDL_Surface& canvas, const SDL_FRect& dst
   const int64_t f[6] = {std::llround(u0 * kOne), std::llround(ux * kOne), std::llround(uy * kOne),
                         std::llround(v0 * kOne), std::llround(vx * kOne), std::llround(vy * kOne)};
   if (SDL_MUSTLOCK(&canvas) && SDL_LockSurface(&canvas) != 0) return false;
-  if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255)
-    Paint<false>(picture, canvas, area, f, tint);
+  if (tint.r != 255 || tint.g != 255 || tint.b != 255)
+    Paint<Tint::kColour>(picture, canvas, area, f, tint);
+  else if (tint.a != 255)
+    Paint<Tint::kAlpha>(picture, canvas, area, f, tint);
   else
-    Paint<true>(picture, canvas, area, f, tint);
+    Paint<Tint::kNone>(picture, canvas, area, f, tint);
   if (SDL_MUSTLOCK(&canvas)) SDL_UnlockSurface(&canvas);
   return true;
 }

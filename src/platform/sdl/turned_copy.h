@@ -19,6 +19,10 @@ struct Pixels {
 // The smallest rectangle holding every pixel whose alpha is not zero; empty when none is.
 SDL_Rect InkBounds(const Pixels& picture);
 
+// Every pixel CopyTurned may paint copying `picture` to `dst` at `angle`: where its ink goes, a
+// pixel or two to spare for the rounding (a confetti piece's strip, not its whole square).
+SDL_Rect InkedBounds(const Pixels& picture, const SDL_FRect& dst, double angle);
+
 // Copies `picture` as SDL copies a texture to `dst` (its place and size truncated to whole
 // pixels) turned `angle` degrees clockwise about its centre: nearest pixel, blended, tinted by
 // `tint` (colour and alpha), painting only inside `clip`. Each pixel depends on its place alone,
