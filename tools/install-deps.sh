@@ -8,7 +8,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libyaml-cpp-dev libtinyxml2-dev libgtest-dev libbenchmark-dev libvorbis-dev libpng-dev zlib1g-dev pngquant
+  libyaml-cpp-dev libtinyxml2-dev libgtest-dev libbenchmark-dev libvorbis-dev libpng-dev zlib1g-dev libdeflate-dev pngquant
   fonts-noto-color-emoji fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev clang-format

@@ -5,6 +5,7 @@
 #include "platform/sdl/decode_pool.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -158,8 +159,9 @@ TEST(DecodePool, ClosingFinishesTheJobUnderWayAndDropsTheQueuedOnes) {
 }
 
 #ifdef LITTLEHOUSE_PICTURES_DIR
-// Every picture the build made, at every size: in bands on four threads as one thread decodes it
-// whole; and every big one (a background, 2560x1440 or more) is in bands.
+// Every picture the build made, at every size, read as the build wrote it (in bands on four
+// threads, or a small one in one band) as libpng decodes it whole; every big one (a background,
+// 2560x1440 or more) is in bands.
 TEST(PngBands, EveryBuiltPictureDecodesInBandsAsWhole) {
   engine::DecodePool pool(4);
   int checked = 0;
@@ -180,13 +182,9 @@ TEST(PngBands, EveryBuiltPictureDecodesInBandsAsWhole) {
     if (whole->w * whole->h >= 2560 * 1440) {
       EXPECT_TRUE(banded);
     }
-    if (banded) {
-      ASSERT_NE(bands, nullptr) << error;
-      EXPECT_TRUE(SamePixels(bands, whole));
-      ++checked;
-    } else {
-      EXPECT_EQ(bands, nullptr);
-    }
+    ASSERT_NE(bands, nullptr) << error;
+    EXPECT_TRUE(SamePixels(bands, whole));
+    checked += banded;
     SDL_FreeSurface(bands);
     SDL_FreeSurface(whole);
   }
@@ -269,6 +267,32 @@ TEST_F(BrokenBands, BandsThatDoNotAddUpAreLeftToTheWholeDecoder) {
   EXPECT_EQ(engine::DecodeBands(pool_, cut, banded, error), nullptr);
   EXPECT_FALSE(banded);
   EXPECT_EQ(Whole(cut), nullptr);
+}
+
+// A PNG another program wrote (libpng's filtered rows) is not the build's: it is decoded whole,
+// with the same pixels.
+TEST_F(BrokenBands, AnotherWritersFileIsDecodedWhole) {
+  SDL_Surface* drawn = SDL_CreateRGBSurfaceWithFormat(0, 61, 37, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(drawn, nullptr);
+  for (int y = 0; y < drawn->h; ++y)
+    for (int x = 0; x < drawn->w; ++x) {
+      const Uint8 p[4] = {Uint8(4 * x), Uint8(6 * y), Uint8(x * y), Uint8(255 - 3 * x)};
+      std::memcpy(static_cast<Uint8*>(drawn->pixels) + y * drawn->pitch + 4 * x, p, 4);
+    }
+  const std::string file = (dir_ / "gradient.png").string();
+  ASSERT_EQ(IMG_SavePNG(drawn, file.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(drawn);
+  bool banded = true;
+  std::string error;
+  EXPECT_EQ(engine::DecodeBands(pool_, file, banded, error), nullptr);
+  EXPECT_FALSE(banded);
+  SDL_Surface* decoded = engine::DecodePicture(pool_, file, error);
+  SDL_Surface* whole = Whole(file);
+  ASSERT_NE(decoded, nullptr) << error;
+  ASSERT_NE(whole, nullptr);
+  EXPECT_TRUE(SamePixels(decoded, whole));
+  SDL_FreeSurface(decoded);
+  SDL_FreeSurface(whole);
 }
 #endif
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/decode_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace engine {
@@ -84,6 +85,43 @@ std::shared_ptr<DecodePool::Job> DecodePool::Queue(Work work, bool first) {
   }
   workSignal_.notify_one();
   return job;
+}
+
+bool DecodePool::Share(int pieces, const std::function<bool(int)>& piece) {
+  // Shared with the helpers, which may come after this returns; `piece` is called only for a
+  // piece not yet done, so only before.
+  struct Pieces {
+    void Help() {
+      for (int i; (i = next++) < count;) {
+        const bool ok = (*piece)(i);
+        {
+          std::lock_guard lock(mutex);
+          ++done;
+          failed = failed || !ok;
+        }
+        doneSignal.notify_all();
+      }
+    }
+    const std::function<bool(int)>* piece;
+    int count;
+    std::atomic<int> next = 0;
+    std::mutex mutex;
+    std::condition_variable doneSignal;
+    int done = 0;
+    bool failed = false;
+  };
+  auto shared = std::make_shared<Pieces>();
+  shared->piece = &piece;
+  shared->count = pieces;
+  for (int i = 0; i < std::min(pieces, threads()) - 1; ++i)
+    StartNext([shared](std::string&) -> SDL_Surface* {
+      shared->Help();
+      return nullptr;
+    });
+  shared->Help();
+  std::unique_lock lock(shared->mutex);
+  shared->doneSignal.wait(lock, [&] { return shared->done == pieces; });
+  return !shared->failed;
 }
 
 void DecodePool::Serve() {

@@ -59,6 +59,10 @@ class DecodePool {
   std::shared_ptr<Job> Start(Work work);
   // Queued ahead of them: a share of a picture already under way (png_bands.h).
   std::shared_ptr<Job> StartNext(Work work);
+  // `piece` for 0 to `pieces` - 1, each once, by this thread and those of the pool's that come to
+  // help (ahead of its queue); returns when all are done, false when any failed. A helper that
+  // comes when every piece is taken has nothing to do: this thread waits only for pieces under way.
+  bool Share(int pieces, const std::function<bool(int)>& piece);
   int threads() const { return int(workers_.size()); }
 
  private:

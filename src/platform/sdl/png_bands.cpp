@@ -2,14 +2,12 @@
 
 #ifndef __EMSCRIPTEN__  // the browser decodes pictures itself (png_rows_web.cpp)
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -17,6 +15,21 @@
 #include "platform/sdl/png_rows.h"
 
 namespace engine {
+
+// SDL's clearing of a 5120x2880 picture held its decoder 45-65 ms (most of it the kernel's first
+// touch of each page), before any band could begin.
+SDL_Surface* UnclearedSurface(int w, int h, Uint32 format) {
+  void* pixels = SDL_SIMDAlloc(size_t(w) * 4 * size_t(h));
+  SDL_Surface* s =
+      pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, format) : nullptr;
+  if (!s) {
+    SDL_SIMDFree(pixels);
+    return nullptr;
+  }
+  s->flags = (s->flags & ~Uint32{SDL_PREALLOC}) | SDL_SIMD_ALIGNED;  // freed by SDL as its own
+  return s;
+}
+
 namespace {
 
 constexpr int kRgb = 2, kPalette = 3, kRgba = 6;  // PNG's colour types
@@ -44,7 +57,10 @@ class Bands {
   Bands(const Bands&) = delete;
   Bands& operator=(const Bands&) = delete;
 
-  bool banded() const { return surface_ != nullptr; }
+  // In the bands the build gave it (a `baND` chunk).
+  bool banded() const { return surface_ != nullptr && bandRows_ < height_; }
+  // Decodable as the bands are: in bands, or unfiltered rows in one IDAT chunk.
+  bool readable() const { return surface_ != nullptr; }
   int count() const { return int(idat_.size()); }
   bool Decode(int band) const;
   SDL_Surface* Take() { return std::exchange(surface_, nullptr); }
@@ -96,11 +112,12 @@ void Bands::Parse() {
     at += size + 12;
   }
   channels_ = type_ == kPalette ? 1 : type_ == kRgb ? 3 : type_ == kRgba ? 4 : 0;
+  if (bandRows_ == 0 && idat_.size() == 1) bandRows_ = height_;  // one band of every row
   if (!ended || channels_ == 0 || (keyed && type_ != kPalette) || bandRows_ <= 0 || width_ <= 0 ||
       height_ <= 0 || idat_.size() != size_t((height_ + bandRows_ - 1) / bandRows_))
     return;
   const bool opaque = type_ == kRgb || (type_ == kPalette && alphas == 0);
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, DecodedFormat(opaque));
+  surface_ = UnclearedSurface(width_, height_, DecodedFormat(opaque));
 }
 
 bool Bands::Decode(int band) const {
@@ -113,86 +130,59 @@ bool Bands::Decode(int band) const {
       return false;
     in += 2, size -= 2;
   }
-  z_stream z{};
-  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
-  z.next_in = const_cast<Uint8*>(in);
-  z.avail_in = uInt(size);
-  const size_t stride = size_t(width_) * size_t(channels_);
-  std::vector<Uint8> raw(type_ == kRgba ? 0 : stride);
-  const auto read = [&](Uint8* out, size_t n) {
-    z.next_out = out;
-    z.avail_out = uInt(n);
-    while (z.avail_out > 0) {
-      const int r = inflate(&z, Z_SYNC_FLUSH);
-      if (r != Z_OK && !(r == Z_STREAM_END && z.avail_out == 0)) return false;
-    }
-    return true;
-  };
-  bool ok = true;
-  const int y1 = std::min(height_, (band + 1) * bandRows_);
-  for (int y = band * bandRows_; ok && y < y1; ++y) {
-    auto* line = static_cast<Uint8*>(surface_->pixels) + ptrdiff_t{y} * surface_->pitch;
-    Uint8 filter = 0xff;
+  const int y0 = band * bandRows_, rows = std::min(height_, (band + 1) * bandRows_) - y0;
+  const size_t stride = size_t(width_) * size_t(channels_), rawSize = (stride + 1) * size_t(rows);
+  // The band's deflate data ended with an empty final block: the build ends each band but the
+  // last with a full flush, no end to a whole-buffer inflater.
+  std::vector<Uint8> packed(in, in + size);
+  packed.insert(packed.end(), {0x03, 0x00});
+  // Its rows inflated at the end of where their pixels go, when they fit there (palette and RGB),
+  // so that a band takes no memory of its own: a band's mapping and unmapping cost every thread.
+  auto* pixels = static_cast<Uint8*>(surface_->pixels) + ptrdiff_t{y0} * surface_->pitch;
+  const size_t room = size_t(surface_->pitch) * size_t(rows);
+  std::unique_ptr<Uint8[]> apart;
+  if (rawSize > room) apart = std::make_unique_for_overwrite<Uint8[]>(rawSize);
+  Uint8* raw = apart ? apart.get() : pixels + (room - rawSize);
+  // zlib's inflater took 5-30 ms for a background here, libdeflate's 2: their long runs of one
+  // colour are copied a word at a time.
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (!inflater) return false;
+  const libdeflate_result r =
+      libdeflate_deflate_decompress(inflater, packed.data(), packed.size(), raw, rawSize, nullptr);
+  libdeflate_free_decompressor(inflater);
+  if (r != LIBDEFLATE_SUCCESS) return false;  // a band holds exactly its rows
+  std::vector<Uint8> row;  // a row its own pixels would overwrite as they are made (the last few)
+  for (int y = 0; y < rows; ++y, raw += stride + 1) {
     // Every row unfiltered, as the build writes them: a filtered one would need the row above,
     // in another band.
-    ok = read(&filter, 1) && filter == 0 && read(raw.empty() ? line : raw.data(), stride);
-    if (ok) ToWindowRow(type_, palette_, raw.empty() ? line : raw.data(), line, width_);
+    if (raw[0] != 0) return false;
+    Uint8* line = pixels + ptrdiff_t{y} * surface_->pitch;
+    const Uint8* from = raw + 1;
+    if (!apart && from < line + 4 * width_) from = &*row.insert(row.begin(), from, from + stride);
+    ToWindowRow(type_, palette_, from, line, width_);
+    row.clear();
   }
-  inflateEnd(&z);
-  return ok;
+  return true;
 }
 
-// One picture's bands, taken one at a time by whichever threads come.
-struct Shared {
-  explicit Shared(std::vector<Uint8> bytes) : bands(std::move(bytes)) {}
-  void Help() {
-    for (int b; (b = next++) < bands.count();) {
-      const bool ok = bands.Decode(b);
-      {
-        std::lock_guard lock(mutex);
-        ++done;
-        failed = failed || !ok;
-      }
-      doneSignal.notify_all();
-    }
-  }
-  Bands bands;
-  std::atomic<int> next = 0;
-  std::mutex mutex;
-  std::condition_variable doneSignal;
-  int done = 0;
-  bool failed = false;
-};
-
-}  // namespace
-
-namespace {
-
-// `bytes`: the file's, left as they were when it is not in bands.
+// `bytes`: the file's, left as they were when it is not the build's.
 SDL_Surface* Banded(DecodePool& pool, const std::string& file, std::vector<Uint8>& bytes,
                     bool& banded, std::string& error) {
-  auto shared = std::make_shared<Shared>(std::move(bytes));
-  banded = shared->bands.banded();
+  Bands bands(std::move(bytes));
+  banded = bands.banded();
   if (!banded) {
-    bytes = shared->bands.Release();
+    // A small picture, one band of every row, on this thread; one the build did not write
+    // (filtered rows, or its data in several chunks) is left to libpng.
+    if (bands.readable() && bands.Decode(0)) return bands.Take();
+    bytes = bands.Release();
     return nullptr;
   }
-  // Helpers go ahead of the queue, so that pictures come out in the order asked for. One that
-  // comes when every band is taken has nothing to do; this thread waits only for bands under way.
-  const int helpers = std::min(shared->bands.count(), pool.threads()) - 1;
-  for (int i = 0; i < helpers; ++i)
-    pool.StartNext([shared](std::string&) -> SDL_Surface* {
-      shared->Help();
-      return nullptr;
-    });
-  shared->Help();
-  std::unique_lock lock(shared->mutex);
-  shared->doneSignal.wait(lock, [&] { return shared->done == shared->bands.count(); });
-  if (shared->failed) {
+  // Helpers go ahead of the queue, so that pictures come out in the order asked for.
+  if (!pool.Share(bands.count(), [&](int band) { return bands.Decode(band); })) {
     error = file + ": a band cannot be decoded";
     return nullptr;
   }
-  return shared->bands.Take();
+  return bands.Take();
 }
 
 }  // namespace
@@ -216,7 +206,7 @@ SDL_Surface* DecodePicture(DecodePool& pool, const std::string& file, std::strin
     return nullptr;
   }
   bool banded = false;
-  if (SDL_Surface* s = Banded(pool, file, bytes, banded, error); banded) return s;
+  if (SDL_Surface* s = Banded(pool, file, bytes, banded, error); s || banded) return s;
   PngRows rows(std::move(bytes));
   rows.Step(~Uint64{0});
   return rows.Take();
