@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +23,10 @@
 #include <vector>
 
 #include "platform/sdl/picture_scales.h"
+#include "platform/sdl/pictures.h"
 #include "platform/sdl/png_bands.h"
 #include "platform/sdl/png_rows.h"
+#include "platform/sdl/shrink_bands.h"
 
 namespace {
 
@@ -189,6 +193,53 @@ TEST(PngBands, EveryBuiltPictureDecodesInBandsAsWhole) {
     SDL_FreeSurface(whole);
   }
   EXPECT_GT(checked, 0);
+}
+
+// The most one channel of two pictures of the same size differs by.
+int Farthest(const SDL_Surface* a, const SDL_Surface* b) {
+  int most = 0;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < 4 * a->w; ++x)
+      most = std::max(most, std::abs(int(static_cast<const Uint8*>(a->pixels)[y * a->pitch + x]) -
+                                     int(static_cast<const Uint8*>(b->pixels)[y * b->pitch + x])));
+  return most;
+}
+
+// A big picture made smaller on four threads is the same as on one, and close to what SDL's own
+// filter makes of it (the same places sampled); shrunk to less than half it is SDL's.
+TEST(ShrunkInBands, ThreadsMakeWhatOneThreadMakesAndSdlsFilterNearly) {
+  const std::string file = (fs::path(LITTLEHOUSE_PICTURES_DIR) / "clap_confetti@2x.png").string();
+  SDL_Surface* picture = Whole(file);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->w, 5120);
+  const auto copy = [&] { return SDL_DuplicateSurface(picture); };
+  engine::DecodePool pool(4);
+  struct Size {
+    int w, h;
+    bool sdls;  // left to SDL's filter
+  };
+  for (const Size size : {Size{3840, 2160, false},
+                          {2561, 1441, false},
+                          {5119, 2879, false},
+                          {4000, 1500, false},
+                          {2000, 1125, true}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    SDL_Surface* threads = engine::ShrunkInBands(pool, copy(), size.w, size.h);
+    SDL_Surface* one = engine::ShrunkInBands(copy(), size.w, size.h);
+    SDL_Surface* sdl = engine::ShrunkTo(copy(), size.w, size.h);
+    ASSERT_NE(threads, nullptr);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(sdl, nullptr);
+    ASSERT_EQ(threads->w, size.w);
+    ASSERT_EQ(threads->h, size.h);
+    EXPECT_TRUE(SamePixels(threads, one));
+    if (size.sdls)
+      EXPECT_TRUE(SamePixels(threads, sdl));
+    else  // SDL adds up a rounded step, some 0.1 pixel off by a line's end at most
+      EXPECT_LE(Farthest(threads, sdl), 24);
+    for (SDL_Surface* s : {threads, one, sdl}) SDL_FreeSurface(s);
+  }
+  SDL_FreeSurface(picture);
 }
 
 // A copy of a built background, spoiled in a way of its own.

@@ -10,6 +10,7 @@
 #include "platform/sdl/big_blocks.h"
 #include "platform/sdl/picture_scales.h"
 #include "platform/sdl/png_bands.h"
+#include "platform/sdl/shrink_bands.h"
 
 namespace engine {
 
@@ -63,9 +64,9 @@ std::unique_ptr<PictureLoad> PictureFiles::Start(const Sprite& sprite, int w, in
 namespace {
 
 // The decoded picture checked against the size the sprite's file must have and made the size
-// asked; consumes `s`.
-SDL_Surface* Fitted(SDL_Surface* s, const std::string& file, const std::string& sprite, int pw,
-                    int ph, int w, int h, std::string& error) {
+// asked, on `pool`'s threads where there are; consumes `s`.
+SDL_Surface* Fitted([[maybe_unused]] DecodePool* pool, SDL_Surface* s, const std::string& file,
+                    const std::string& sprite, int pw, int ph, int w, int h, std::string& error) {
 #ifdef __EMSCRIPTEN__
   // The browser's GPU filter makes a picture up to half its size as well as the CPU would; the
   // CPU's stretch of a whole background in wasm held the page some 100 ms as a room opened.
@@ -74,10 +75,11 @@ SDL_Surface* Fitted(SDL_Surface* s, const std::string& file, const std::string& 
   // Smaller still, the browser made it that size as it decoded it (the packed pictures are all
   // made from the packed SVGs, so none has a size of its own to check).
   if (s && s->w == w && s->h == h) return s;
+  if (s && s->w == pw && s->h == ph) return ShrunkTo(s, w, h);
 #else
   w = std::min(w, pw), h = std::min(h, ph);
+  if (s && s->w == pw && s->h == ph) return ShrunkInBands(*pool, s, w, h);
 #endif
-  if (s && s->w == pw && s->h == ph) return ShrunkTo(s, w, h);
   error = "The pre-rendered " + file + (s ? " does not fit" : " cannot be decoded for") +
           " sprite '" + sprite + "'; drawing its SVG";
   SDL_FreeSurface(s);
@@ -115,7 +117,7 @@ SDL_Texture* PictureLoad::TakeTexture(SDL_Renderer* renderer) {
 
 SDL_Surface* PictureLoad::Take() {
   std::string error;
-  SDL_Surface* s = Fitted(rows_.Take(), file_, sprite_->name, pw_, ph_, w_, h_, error);
+  SDL_Surface* s = Fitted(nullptr, rows_.Take(), file_, sprite_->name, pw_, ph_, w_, h_, error);
   if (!s) SDL_Log("%s", error.c_str());
   return s;
 }
@@ -129,8 +131,8 @@ PictureLoad::PictureLoad(DecodePool* pool, const Sprite& sprite, std::string fil
   // background held the window's thread longer than a frame.
   job_ = pool->Start([pool, file = std::move(file), name = sprite.name, pictureW, pictureH, w,
                       h](std::string& error) {
-    SDL_Surface* s =
-        Fitted(DecodePicture(*pool, file, error), file, name, pictureW, pictureH, w, h, error);
+    SDL_Surface* s = Fitted(pool, DecodePicture(*pool, file, error), file, name, pictureW, pictureH,
+                            w, h, error);
     // Its texture's memory readied here, not on the window's thread as the texture is made.
     if (s) big_blocks::Warm(size_t(s->pitch) * size_t(s->h) + 4096);
     return s;

@@ -1,0 +1,115 @@
+#include "platform/sdl/shrink_bands.h"
+
+#ifndef __EMSCRIPTEN__  // the browser makes its pictures smaller itself
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/sdl/decode_pool.h"
+#include "platform/sdl/pictures.h"
+#include "platform/sdl/png_bands.h"
+
+namespace engine {
+namespace {
+
+// Smaller pictures take less than the threads' hand-over costs.
+constexpr double kBandedPixels = 1 << 19;
+constexpr int kPieceRows = 64;
+
+// Where each pixel of a line of `to` pixels falls on a line of `from`, pixel centres on pixel
+// centres (as SDL's bilinear stretch places them): the pixel at the left or above, and the
+// weight of the next one in 256ths.
+struct Tap {
+  int at;
+  Uint32 next;
+};
+std::vector<Tap> Taps(int from, int to) {
+  std::vector<Tap> taps(static_cast<size_t>(to));
+  for (int i = 0; i < to; ++i) {
+    // In 65536ths of a source pixel: (i + 0.5) * from / to - 0.5, inside the line.
+    const int64_t at =
+        std::clamp<int64_t>(((2 * int64_t{i} + 1) * from << 16) / (2 * int64_t{to}) - (1 << 15), 0,
+                            int64_t{from - 1} << 16);
+    taps[size_t(i)] = {int(at >> 16), Uint32(at >> 8 & 0xff)};
+  }
+  return taps;
+}
+
+// Two pixels of 8 bits a channel mixed, `f` 256ths of `b`, two channels a multiplication.
+inline Uint32 Mix(Uint32 a, Uint32 b, Uint32 f) {
+  const Uint32 g = 256 - f;
+  const Uint32 lo =
+      ((a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * f + 0x00800080u) >> 8 & 0x00ff00ffu;
+  const Uint32 hi =
+      ((a >> 8 & 0x00ff00ffu) * g + (b >> 8 & 0x00ff00ffu) * f + 0x00800080u) & 0xff00ff00u;
+  return lo | hi;
+}
+
+struct Shrink {
+  const SDL_Surface* from;
+  SDL_Surface* to;
+  std::vector<Tap> across, down;
+
+  const Uint32* Row(int y) const {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
+                                           ptrdiff_t{y} * from->pitch);
+  }
+  // The rows of one piece: each mixed down from the two source rows about it, then across.
+  void Rows(int y0, int y1) const {
+    std::vector<Uint32> mixed(static_cast<size_t>(from->w));
+    for (int y = y0; y < y1; ++y) {
+      const Tap t = down[size_t(y)];
+      const Uint32* a = Row(t.at);
+      const Uint32* b = Row(std::min(t.at + 1, from->h - 1));
+      for (int x = 0; x < from->w; ++x) mixed[size_t(x)] = Mix(a[x], b[x], t.next);
+      auto* line =
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + ptrdiff_t{y} * to->pitch);
+      const int last = from->w - 1;
+      for (int x = 0; x < to->w; ++x) {
+        const Tap u = across[size_t(x)];
+        line[x] = Mix(mixed[size_t(u.at)], mixed[size_t(std::min(u.at + 1, last))], u.next);
+      }
+    }
+  }
+};
+
+SDL_Surface* Shrunk(DecodePool* pool, SDL_Surface* s, int w, int h) {
+  if (!s || (s->w == w && s->h == h)) return s;
+  if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || 2 * w < s->w || 2 * h < s->h ||
+      w > s->w || h > s->h || double(w) * h < kBandedPixels)
+    return ShrunkTo(s, w, h);
+  SDL_Surface* d = UnclearedSurface(w, h, s->format->format);
+  if (!d) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  const Shrink shrink{s, d, Taps(s->w, w), Taps(s->h, h)};
+  const int pieces = (h + kPieceRows - 1) / kPieceRows;
+  const auto piece = [&](int i) {
+    shrink.Rows(i * kPieceRows, std::min(h, (i + 1) * kPieceRows));
+    return true;
+  };
+  if (pool)
+    pool->Share(pieces, piece);
+  else
+    for (int i = 0; i < pieces; ++i) piece(i);
+  SDL_FreeSurface(s);
+  return d;
+}
+
+}  // namespace
+
+SDL_Surface* ShrunkInBands(DecodePool& pool, SDL_Surface* s, int w, int h) {
+  return Shrunk(&pool, s, w, h);
+}
+
+SDL_Surface* ShrunkInBands(SDL_Surface* s, int w, int h) {
+  return Shrunk(nullptr, s, w, h);
+}
+
+}  // namespace engine
+
+#endif
