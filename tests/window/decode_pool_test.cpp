@@ -242,6 +242,39 @@ TEST(ShrunkInBands, ThreadsMakeWhatOneThreadMakesAndSdlsFilterNearly) {
   SDL_FreeSurface(picture);
 }
 
+// A background decoded for a 3840x2160 window is made smaller from its file's rows, never whole
+// at its own size: the same pixels as made smaller once decoded. A file not of the size asked
+// for is decoded as it is, for the caller to say so, and one wanted at its own size is not copied.
+TEST(ShrunkInBands, ADecodingMadeSmallerOnTheWayIsTheSameAsShrunkAfter) {
+  engine::DecodePool pool(4);
+  // A palette picture and one with alpha.
+  for (const char* name : {"kitchen_bg@2x.png", "clap_confetti@2x.png"}) {
+    SCOPED_TRACE(name);
+    const std::string file = (fs::path(LITTLEHOUSE_PICTURES_DIR) / name).string();
+    const engine::PictureFit fit{5120, 2880, 3840, 2160};
+    bool fitted = false;
+    std::string error;
+    SDL_Surface* onTheWay = engine::DecodePicture(pool, file, &fit, fitted, error);
+    SDL_Surface* after = engine::ShrunkInBands(Whole(file), fit.w, fit.h);
+    ASSERT_NE(onTheWay, nullptr) << error;
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(fitted);
+    EXPECT_TRUE(SamePixels(onTheWay, after));
+    SDL_FreeSurface(onTheWay);
+    SDL_FreeSurface(after);
+
+    // Not of the size asked for, or wanted at its own size.
+    for (const engine::PictureFit other :
+         {engine::PictureFit{2560, 1440, 1920, 1080}, engine::PictureFit{5120, 2880, 5120, 2880}}) {
+      SDL_Surface* whole = engine::DecodePicture(pool, file, &other, fitted, error);
+      ASSERT_NE(whole, nullptr) << error;
+      EXPECT_FALSE(fitted);
+      EXPECT_EQ(whole->w, 5120);
+      SDL_FreeSurface(whole);
+    }
+  }
+}
+
 // A copy of a built background, spoiled in a way of its own.
 class BrokenBands : public ::testing::Test {
  protected:

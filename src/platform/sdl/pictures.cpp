@@ -131,8 +131,10 @@ PictureLoad::PictureLoad(DecodePool* pool, const Sprite& sprite, std::string fil
   // background held the window's thread longer than a frame.
   job_ = pool->Start([pool, file = std::move(file), name = sprite.name, pictureW, pictureH, w,
                       h](std::string& error) {
-    SDL_Surface* s = Fitted(pool, DecodePicture(*pool, file, error), file, name, pictureW, pictureH,
-                            w, h, error);
+    const PictureFit fit{pictureW, pictureH, std::min(w, pictureW), std::min(h, pictureH)};
+    bool fitted = false;
+    SDL_Surface* s = DecodePicture(*pool, file, &fit, fitted, error);
+    if (!fitted) s = Fitted(pool, s, file, name, pictureW, pictureH, w, h, error);
     // Its texture's memory readied here, not on the window's thread as the texture is made.
     if (s) big_blocks::Warm(size_t(s->pitch) * size_t(s->h) + 4096);
     return s;

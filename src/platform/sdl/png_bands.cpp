@@ -13,6 +13,7 @@
 
 #include "platform/sdl/decode_pool.h"
 #include "platform/sdl/png_rows.h"
+#include "platform/sdl/shrink_bands.h"
 
 namespace engine {
 
@@ -58,12 +59,24 @@ class Bands {
   Bands& operator=(const Bands&) = delete;
 
   // In the bands the build gave it (a `baND` chunk).
-  bool banded() const { return surface_ != nullptr && bandRows_ < height_; }
+  bool banded() const { return readable() && bandRows_ < height_; }
   // Decodable as the bands are: in bands, or unfiltered rows in one IDAT chunk.
-  bool readable() const { return surface_ != nullptr; }
+  bool readable() const { return format_ != 0; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Uint32 format() const { return format_; }
   int count() const { return int(idat_.size()); }
+  // Where the bands go: the picture's pixels, or (`raw`) its rows kept as the file holds them, to
+  // be made smaller on the way (Row), its own pixels never made. False when out of memory.
+  bool Begin(bool raw);
   bool Decode(int band) const;
   SDL_Surface* Take() { return std::exchange(surface_, nullptr); }
+  // Row `y` of the rows kept raw, in the window's pixels, made in `scratch`.
+  const Uint32* Row(int y, Uint32* scratch) const {
+    ToWindowRow(type_, palette_, raw_.get() + size_t(y) * (Stride() + 1) + 1,
+                reinterpret_cast<Uint8*>(scratch), width_);
+    return scratch;
+  }
   std::vector<Uint8> Release() { return std::move(bytes_); }
 
  private:
@@ -71,12 +84,15 @@ class Bands {
     size_t at, size;
   };
   void Parse();
+  size_t Stride() const { return size_t(width_) * size_t(channels_); }
 
   std::vector<Uint8> bytes_;
   std::vector<Span> idat_;
   int width_ = 0, height_ = 0, type_ = 0, bandRows_ = 0, channels_ = 0;
   Uint8 palette_[256][4] = {};
+  Uint32 format_ = 0;  // the decoded picture's; 0: not the build's
   SDL_Surface* surface_ = nullptr;
+  std::unique_ptr<Uint8[]> raw_;
 };
 
 void Bands::Parse() {
@@ -117,7 +133,15 @@ void Bands::Parse() {
       height_ <= 0 || idat_.size() != size_t((height_ + bandRows_ - 1) / bandRows_))
     return;
   const bool opaque = type_ == kRgb || (type_ == kPalette && alphas == 0);
-  surface_ = UnclearedSurface(width_, height_, DecodedFormat(opaque));
+  format_ = DecodedFormat(opaque);
+}
+
+bool Bands::Begin(bool raw) {
+  if (raw)
+    raw_ = std::make_unique_for_overwrite<Uint8[]>((Stride() + 1) * size_t(height_));
+  else
+    surface_ = UnclearedSurface(width_, height_, format_);
+  return raw_ || surface_;
 }
 
 bool Bands::Decode(int band) const {
@@ -131,18 +155,21 @@ bool Bands::Decode(int band) const {
     in += 2, size -= 2;
   }
   const int y0 = band * bandRows_, rows = std::min(height_, (band + 1) * bandRows_) - y0;
-  const size_t stride = size_t(width_) * size_t(channels_), rawSize = (stride + 1) * size_t(rows);
+  const size_t stride = Stride(), rawSize = (stride + 1) * size_t(rows);
   // The band's deflate data ended with an empty final block: the build ends each band but the
   // last with a full flush, no end to a whole-buffer inflater.
   std::vector<Uint8> packed(in, in + size);
   packed.insert(packed.end(), {0x03, 0x00});
   // Its rows inflated at the end of where their pixels go, when they fit there (palette and RGB),
   // so that a band takes no memory of its own: a band's mapping and unmapping cost every thread.
-  auto* pixels = static_cast<Uint8*>(surface_->pixels) + ptrdiff_t{y0} * surface_->pitch;
-  const size_t room = size_t(surface_->pitch) * size_t(rows);
+  auto* pixels =
+      surface_ ? static_cast<Uint8*>(surface_->pixels) + ptrdiff_t{y0} * surface_->pitch : nullptr;
+  const size_t room = surface_ ? size_t(surface_->pitch) * size_t(rows) : 0;
   std::unique_ptr<Uint8[]> apart;
-  if (rawSize > room) apart = std::make_unique_for_overwrite<Uint8[]>(rawSize);
-  Uint8* raw = apart ? apart.get() : pixels + (room - rawSize);
+  if (surface_ && rawSize > room) apart = std::make_unique_for_overwrite<Uint8[]>(rawSize);
+  Uint8* raw = raw_    ? raw_.get() + size_t(y0) * (stride + 1)
+               : apart ? apart.get()
+                       : pixels + (room - rawSize);
   // zlib's inflater took 5-30 ms for a background here, libdeflate's 2: their long runs of one
   // colour are copied a word at a time.
   libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
@@ -156,6 +183,7 @@ bool Bands::Decode(int band) const {
     // Every row unfiltered, as the build writes them: a filtered one would need the row above,
     // in another band.
     if (raw[0] != 0) return false;
+    if (raw_) continue;  // made into pixels as the smaller picture is made
     Uint8* line = pixels + ptrdiff_t{y} * surface_->pitch;
     const Uint8* from = raw + 1;
     if (!apart && from < line + 4 * width_) from = &*row.insert(row.begin(), from, from + stride);
@@ -165,16 +193,26 @@ bool Bands::Decode(int band) const {
   return true;
 }
 
-// `bytes`: the file's, left as they were when it is not the build's.
+// `bytes`: the file's, left as they were when it is not the build's. `fit`: made that size on the
+// way when it can be (`fitted`).
 SDL_Surface* Banded(DecodePool& pool, const std::string& file, std::vector<Uint8>& bytes,
-                    bool& banded, std::string& error) {
+                    const PictureFit* fit, bool& banded, bool& fitted, std::string& error) {
   Bands bands(std::move(bytes));
   banded = bands.banded();
+  fitted = false;
   if (!banded) {
     // A small picture, one band of every row, on this thread; one the build did not write
     // (filtered rows, or its data in several chunks) is left to libpng.
-    if (bands.readable() && bands.Decode(0)) return bands.Take();
+    if (bands.readable() && bands.Begin(false) && bands.Decode(0)) return bands.Take();
     bytes = bands.Release();
+    return nullptr;
+  }
+  // A 5120x2880 picture shrunk for a 3840x2160 window goes from its file's rows to the smaller
+  // picture: its own 59 MB of pixels were written, read once and freed.
+  const bool shrink = fit && fit->fileW == bands.width() && fit->fileH == bands.height() &&
+                      ShrinksInBands(fit->fileW, fit->fileH, fit->w, fit->h);
+  if (!bands.Begin(shrink)) {
+    error = file + ": out of memory";
     return nullptr;
   }
   // Helpers go ahead of the queue, so that pictures come out in the order asked for.
@@ -182,7 +220,13 @@ SDL_Surface* Banded(DecodePool& pool, const std::string& file, std::vector<Uint8
     error = file + ": a band cannot be decoded";
     return nullptr;
   }
-  return bands.Take();
+  if (!shrink) return bands.Take();
+  fitted = true;
+  SDL_Surface* s = ShrunkRows(
+      &pool, [&](int y, Uint32* scratch) { return bands.Row(y, scratch); }, bands.width(),
+      bands.height(), bands.format(), fit->w, fit->h);
+  if (!s) error = file + ": out of memory";
+  return s;
 }
 
 }  // namespace
@@ -195,18 +239,26 @@ SDL_Surface* DecodeBands(DecodePool& pool, const std::string& file, bool& banded
     error = file + ": cannot be read";
     return nullptr;
   }
-  return Banded(pool, file, bytes, banded, error);
+  bool fitted = false;
+  return Banded(pool, file, bytes, nullptr, banded, fitted, error);
 }
 
 SDL_Surface* DecodePicture(DecodePool& pool, const std::string& file, std::string& error) {
+  bool fitted = false;
+  return DecodePicture(pool, file, nullptr, fitted, error);
+}
+
+SDL_Surface* DecodePicture(DecodePool& pool, const std::string& file, const PictureFit* fit,
+                           bool& fitted, std::string& error) {
   // Read once, whichever decodes it: the file may be a pipe (the tests').
   std::vector<Uint8> bytes;
+  fitted = false;
   if (!ReadAll(file, bytes)) {
     error = file + ": cannot be read";
     return nullptr;
   }
   bool banded = false;
-  if (SDL_Surface* s = Banded(pool, file, bytes, banded, error); s || banded) return s;
+  if (SDL_Surface* s = Banded(pool, file, bytes, fit, banded, fitted, error); s || banded) return s;
   PngRows rows(std::move(bytes));
   rows.Step(~Uint64{0});
   return rows.Take();

@@ -17,6 +17,14 @@ class DecodePool;
 // the pool's threads, this one among them; else whole, on this thread. Null with `error` said when
 // it cannot be decoded.
 SDL_Surface* DecodePicture(DecodePool& pool, const std::string& file, std::string& error);
+// What a picture is wanted at: the size its file must have, and the size to make it.
+struct PictureFit {
+  int fileW, fileH, w, h;
+};
+// The same, made `fit`'s size on the way (`fitted`) when the file is in bands of that size and
+// the shrinking is one ShrunkInBands shares (shrink_bands.h); else as it is, `fitted` false.
+SDL_Surface* DecodePicture(DecodePool& pool, const std::string& file, const PictureFit* fit,
+                           bool& fitted, std::string& error);
 // The same when the build wrote it: in bands (`banded`), or its unfiltered rows in one chunk;
 // else null with `banded` false (another writer's file, or bands that do not add up).
 SDL_Surface* DecodeBands(DecodePool& pool, const std::string& file, bool& banded,

@@ -49,25 +49,32 @@ inline Uint32 Mix(Uint32 a, Uint32 b, Uint32 f) {
 }
 
 struct Shrink {
-  const SDL_Surface* from;
+  const PictureRows& rows;
+  int fromW, fromH;
   SDL_Surface* to;
   std::vector<Tap> across, down;
 
-  const Uint32* Row(int y) const {
-    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
-                                           ptrdiff_t{y} * from->pitch);
-  }
-  // The rows of one piece: each mixed down from the two source rows about it, then across.
+  // The rows of one piece: each mixed down from the two source rows about it, then across. The
+  // source rows come in order, each used by a row or two: the last two are kept.
   void Rows(int y0, int y1) const {
-    std::vector<Uint32> mixed(static_cast<size_t>(from->w));
+    std::vector<Uint32> made(2 * static_cast<size_t>(fromW)), mixed(static_cast<size_t>(fromW));
+    int madeRow[2] = {-1, -1};
+    const Uint32* madeAt[2] = {};
+    const auto row = [&](int y) {
+      for (int i = 0; i < 2; ++i)
+        if (madeRow[i] == y) return madeAt[i];
+      const int i = madeRow[0] < madeRow[1] ? 0 : 1;  // the one above
+      madeRow[i] = y;
+      return madeAt[i] = rows(y, made.data() + size_t(i) * size_t(fromW));
+    };
     for (int y = y0; y < y1; ++y) {
       const Tap t = down[size_t(y)];
-      const Uint32* a = Row(t.at);
-      const Uint32* b = Row(std::min(t.at + 1, from->h - 1));
-      for (int x = 0; x < from->w; ++x) mixed[size_t(x)] = Mix(a[x], b[x], t.next);
+      const Uint32* a = row(t.at);
+      const Uint32* b = row(std::min(t.at + 1, fromH - 1));
+      for (int x = 0; x < fromW; ++x) mixed[size_t(x)] = Mix(a[x], b[x], t.next);
       auto* line =
           reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + ptrdiff_t{y} * to->pitch);
-      const int last = from->w - 1;
+      const int last = fromW - 1;
       for (int x = 0; x < to->w; ++x) {
         const Tap u = across[size_t(x)];
         line[x] = Mix(mixed[size_t(u.at)], mixed[size_t(std::min(u.at + 1, last))], u.next);
@@ -78,24 +85,15 @@ struct Shrink {
 
 SDL_Surface* Shrunk(DecodePool* pool, SDL_Surface* s, int w, int h) {
   if (!s || (s->w == w && s->h == h)) return s;
-  if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || 2 * w < s->w || 2 * h < s->h ||
-      w > s->w || h > s->h || double(w) * h < kBandedPixels)
+  if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || !ShrinksInBands(s->w, s->h, w, h))
     return ShrunkTo(s, w, h);
-  SDL_Surface* d = UnclearedSurface(w, h, s->format->format);
-  if (!d) {
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
-  const Shrink shrink{s, d, Taps(s->w, w), Taps(s->h, h)};
-  const int pieces = (h + kPieceRows - 1) / kPieceRows;
-  const auto piece = [&](int i) {
-    shrink.Rows(i * kPieceRows, std::min(h, (i + 1) * kPieceRows));
-    return true;
-  };
-  if (pool)
-    pool->Share(pieces, piece);
-  else
-    for (int i = 0; i < pieces; ++i) piece(i);
+  SDL_Surface* d = ShrunkRows(
+      pool,
+      [s](int y, Uint32*) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                               ptrdiff_t{y} * s->pitch);
+      },
+      s->w, s->h, s->format->format, w, h);
   SDL_FreeSurface(s);
   return d;
 }
@@ -108,6 +106,28 @@ SDL_Surface* ShrunkInBands(DecodePool& pool, SDL_Surface* s, int w, int h) {
 
 SDL_Surface* ShrunkInBands(SDL_Surface* s, int w, int h) {
   return Shrunk(nullptr, s, w, h);
+}
+
+bool ShrinksInBands(int fromW, int fromH, int w, int h) {
+  return w <= fromW && h <= fromH && (w < fromW || h < fromH) && 2 * w >= fromW && 2 * h >= fromH &&
+         double(w) * h >= kBandedPixels;
+}
+
+SDL_Surface* ShrunkRows(DecodePool* pool, const PictureRows& rows, int fromW, int fromH,
+                        Uint32 format, int w, int h) {
+  SDL_Surface* d = UnclearedSurface(w, h, format);
+  if (!d) return nullptr;
+  const Shrink shrink{rows, fromW, fromH, d, Taps(fromW, w), Taps(fromH, h)};
+  const int pieces = (h + kPieceRows - 1) / kPieceRows;
+  const auto piece = [&](int i) {
+    shrink.Rows(i * kPieceRows, std::min(h, (i + 1) * kPieceRows));
+    return true;
+  };
+  if (pool)
+    pool->Share(pieces, piece);
+  else
+    for (int i = 0; i < pieces; ++i) piece(i);
+  return d;
 }
 
 }  // namespace engine

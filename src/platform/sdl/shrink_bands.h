@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 namespace engine {
 
 class DecodePool;
@@ -14,5 +16,13 @@ class DecodePool;
 SDL_Surface* ShrunkInBands(DecodePool& pool, SDL_Surface* s, int w, int h);
 // The same on this thread alone.
 SDL_Surface* ShrunkInBands(SDL_Surface* s, int w, int h);
+// Whether ShrunkInBands shares the making of a `fromW` x `fromH` picture `w` x `h` (smaller).
+bool ShrinksInBands(int fromW, int fromH, int w, int h);
+// Row `y` of a picture, 32 bits a pixel: where it lies, or made in `scratch` (room for a row).
+using PictureRows = std::function<const Uint32*(int y, Uint32* scratch)>;
+// A `fromW` x `fromH` picture given by its rows (asked for from any thread, each about twice at
+// most) made as ShrunkInBands makes it, in `format`; on `pool`'s threads when not null.
+SDL_Surface* ShrunkRows(DecodePool* pool, const PictureRows& rows, int fromW, int fromH,
+                        Uint32 format, int w, int h);
 
 }  // namespace engine
