@@ -1,5 +1,7 @@
 // Building a scene's objects and their components from the scene file; what names other objects
 // is kept for the wiring (scene_wiring.cpp), once every object exists.
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "platform/layout.h"
@@ -62,13 +64,9 @@ void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, Scene
     sitePath = sitePath.empty() ? siteName.Scalar() : sitePath + "/" + siteName.Scalar();
   const size_t expandingBefore = expanding_.size();
   std::vector<Layer> layers = Expand(outer, site, sitePath);
-  for (const Layer& l : layers)
-    CheckKeys(l.node, {"name",     "tag",      "active", "pos",    "size",    "stretch",  "anchor",
-                       "rotation", "image",    "text",   "button", "trigger", "animator", "audio",
-                       "scripts",  "children", "use",    "with",   "motion",  "burst",    "tally"},
-              "", sitePath, *l.scope.doc);
+  const ObjectKeys keys = ReadKeys(layers, sitePath);
 
-  const Found nameNode = Get(layers, "name");
+  const Found nameNode = Get(keys, "name");
   if (!nameNode) Fail(site, parent.Path(), "an object needs a 'name'", outer.doc);
   const std::string name = Str(nameNode.node, *nameNode.scope, parent.Path());
   if (name.empty() || name.find('/') != std::string::npos)
@@ -80,38 +78,38 @@ void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, Scene
   SceneObject& o = engine_.CreateObject(name, parent);
   const std::string path = o.Path();
 
-  if (auto f = Get(layers, "tag")) o.set_tag(Str(f.node, *f.scope, path));
+  if (auto f = Get(keys, "tag")) o.set_tag(Str(f.node, *f.scope, path));
   // Set directly: building is not hiding, so observers hear nothing.
-  if (auto f = Get(layers, "active")) o.active_ = As<bool>(f.node, *f.scope, path, "true or false");
-  if (auto f = Get(layers, "image")) BuildImage(o, f.node, *f.scope, path);
-  if (auto f = Get(layers, "text")) BuildText(o, f.node, *f.scope, path);
-  BuildLayout(o, layers, parent, path);
+  if (auto f = Get(keys, "active")) o.active_ = As<bool>(f.node, *f.scope, path, "true or false");
+  if (auto f = Get(keys, "image")) BuildImage(o, f.node, *f.scope, path);
+  if (auto f = Get(keys, "text")) BuildText(o, f.node, *f.scope, path);
+  BuildLayout(o, keys, parent, path);
 
-  if (auto f = Get(layers, "trigger")) {
+  if (auto f = Get(keys, "trigger")) {
     o.trigger = Trigger2D{};
     if (f.node.IsSequence())
       o.trigger->size = Pair(f.node, *f.scope, path, 0);
     else if (!As<bool>(f.node, *f.scope, path, "true or [w, h]"))
       o.trigger.reset();
   }
-  if (auto f = Get(layers, "animator")) BuildAnimator(o, f.node, *f.scope, path);
-  if (auto f = Get(layers, "audio")) BuildAudio(o, f.node, *f.scope, path);
-  if (auto f = Get(layers, "motion")) {
+  if (auto f = Get(keys, "animator")) BuildAnimator(o, f.node, *f.scope, path);
+  if (auto f = Get(keys, "audio")) BuildAudio(o, f.node, *f.scope, path);
+  if (auto f = Get(keys, "motion")) {
     o.motion.emplace();
     ReadMotion(f.node, Reading(o, *f.scope, path), *o.motion);
   }
-  if (auto f = Get(layers, "tally")) {
+  if (auto f = Get(keys, "tally")) {
     if (!f.node.IsMap() || !Key(f.node, "counts") || !Key(f.node, "picture"))
       Fail(f.node, path, "a tally is a map with 'counts' and 'picture'", f.scope->doc);
     CheckKeys(f.node, {"counts", "picture"}, "tally", path, *f.scope->doc);
     o.tally.emplace();
     tallies_.push_back({o.ref(), 0, f.node, f.scope->doc, f.scope->params});
   }
-  if (auto f = Get(layers, "burst")) {
+  if (auto f = Get(keys, "burst")) {
     o.burst.emplace();
     ReadBurst(f.node, Reading(o, *f.scope, path), *o.burst);
   }
-  if (auto f = Get(layers, "button")) {
+  if (auto f = Get(keys, "button")) {
     o.button = Button{};
     if (!f.node.IsMap()) Fail(f.node, path, "a button is a map with 'tap'", f.scope->doc);
     CheckKeys(f.node, {"tap", "arg", "interactable"}, "button", path, *f.scope->doc);
@@ -119,8 +117,8 @@ void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, Scene
       o.button->interactable = As<bool>(i, *f.scope, path, "true or false");
     if (Key(f.node, "tap")) taps_.push_back({o.ref(), path, f.node, f.scope->doc, f.scope->params});
   }
-  if (auto f = Get(layers, "scripts")) BuildScripts(o, f, path);
-  if (auto f = Get(layers, "children")) {
+  if (auto f = Get(keys, "scripts")) BuildScripts(o, f, path);
+  if (auto f = Get(keys, "children")) {
     if (!f.node.IsSequence()) Fail(f.node, path, "'children' must be a list", f.scope->doc);
     // Built next, before this object's siblings; the scope points into the layers, which move
     // with their buffer.
@@ -132,20 +130,37 @@ void SceneBuilder::BuildObject(const Scope& outer, const YAML::Node& site, Scene
   expanding_.resize(expandingBefore);
 }
 
-void SceneBuilder::BuildLayout(SceneObject& o, const std::vector<Layer>& layers,
-                               const SceneObject& parent, const std::string& path) {
+SceneBuilder::ObjectKeys SceneBuilder::ReadKeys(const std::vector<Layer>& layers,
+                                                const std::string& sitePath) const {
+  static constexpr std::string_view kKnown[] = {
+      "name",     "tag",      "active", "pos",    "size",    "stretch",  "anchor",
+      "rotation", "image",    "text",   "button", "trigger", "animator", "audio",
+      "scripts",  "children", "use",    "with",   "motion",  "burst",    "tally"};
+  ObjectKeys keys;
+  for (const Layer& l : layers)
+    for (const auto& kv : l.node) {
+      const std::string& key = kv.first.Scalar();
+      const auto known = std::find(std::begin(kKnown), std::end(kKnown), key);
+      if (known == std::end(kKnown))
+        Fail(kv.first, sitePath, "unknown key '" + key + "'", l.scope.doc);
+      if (!Get(keys, *known)) keys.emplace_back(*known, Found{kv.second, &l.scope});
+    }
+  return keys;
+}
+
+void SceneBuilder::BuildLayout(SceneObject& o, const ObjectKeys& keys, const SceneObject& parent,
+                               const std::string& path) {
   Layout& l = o.layout;
-  if (auto f = Get(layers, "stretch"))
-    l.stretch = As<bool>(f.node, *f.scope, path, "true or false");
-  if (auto f = Get(layers, "size"))
+  if (auto f = Get(keys, "stretch")) l.stretch = As<bool>(f.node, *f.scope, path, "true or false");
+  if (auto f = Get(keys, "size"))
     l.size = Pair(f.node, *f.scope, path, 0);
   else if (o.image && o.image->sprite)
     l.size = {float(o.image->sprite->width), float(o.image->sprite->height)};
-  if (auto f = Get(layers, "pos"))
+  if (auto f = Get(keys, "pos"))
     l.pos = Pair(f.node, *f.scope, path);
   else
     l.pos = {layout::DesignSize(parent).x / 2, layout::DesignSize(parent).y / 2};
-  if (auto f = Get(layers, "anchor")) {
+  if (auto f = Get(keys, "anchor")) {
     // An edge or a corner: left, right, top, bottom, top-left ... bottom-right, or center.
     const std::string a = Str(f.node, *f.scope, path);
     static const std::map<std::string, Vec2> anchors = {
@@ -160,7 +175,7 @@ void SceneBuilder::BuildLayout(SceneObject& o, const std::vector<Layer>& layers,
     l.anchorX = it->second.x;
     l.anchorY = it->second.y;
   }
-  if (auto f = Get(layers, "rotation"))
+  if (auto f = Get(keys, "rotation"))
     o.rotation = Quat::FromZDegrees(Number(f.node, *f.scope, path, "degrees", -3600, 3600));
   layout::Apply(o);
 }

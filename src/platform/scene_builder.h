@@ -9,6 +9,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -80,9 +82,13 @@ class SceneBuilder {
     const Scope* scope = nullptr;
     explicit operator bool() const { return scope != nullptr; }
   };
-  static Found Get(const std::vector<Layer>& layers, const char* key) {
-    for (const Layer& l : layers)
-      if (const YAML::Node v = scene_yaml::Key(l.node, key)) return {v, &l.scope};
+  // An object's keys from all its layers, each from the first layer that writes it (the
+  // use-site's before its template's), read in one walk that also refuses a key no object has.
+  using ObjectKeys = std::vector<std::pair<std::string_view, Found>>;
+  ObjectKeys ReadKeys(const std::vector<Layer>& layers, const std::string& sitePath) const;
+  static Found Get(const ObjectKeys& keys, std::string_view key) {
+    for (const auto& [k, f] : keys)
+      if (k == key) return f;
     return {};
   }
 
@@ -103,7 +109,7 @@ class SceneBuilder {
 
   // scene_build.cpp
   void BuildObject(const Scope& outer, const YAML::Node& site, SceneObject& parent, int depth);
-  void BuildLayout(SceneObject& o, const std::vector<Layer>& layers, const SceneObject& parent,
+  void BuildLayout(SceneObject& o, const ObjectKeys& keys, const SceneObject& parent,
                    const std::string& path);
   void BuildScripts(SceneObject& o, const Found& f, const std::string& path);
   const Sprite* FindSprite(const YAML::Node& n, const Scope& s, const std::string& path) const;
