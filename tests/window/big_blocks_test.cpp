@@ -1,6 +1,8 @@
 // SDL's allocations through the game's functions: blocks cross between the C library's heap and
 // mappings of their own with their bytes kept, a big block comes zeroed when asked (a kept one
-// too), and a block allocated before the switch is freed where it came from.
+// too), a block allocated before the switch is freed where it came from, and a texture's memory
+// readied by several threads is what the next allocation of about its size gets. Pages faulted
+// in keep their bytes.
 #include "platform/sdl/big_blocks.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/fresh_pages.h"
 
 namespace {
 
@@ -59,6 +65,61 @@ TEST(BigBlocks, ABigBlockComesZeroedAndTheCLibrarysGoBackToIt) {
     bb::Free(std::malloc(size));
   }
   EXPECT_EQ(bb::Calloc(SIZE_MAX / 2, 4), nullptr);
+}
+
+TEST(BigBlocks, ATexturesReadiedMemoryGoesToTheNextAllocationOfAboutItsSize) {
+  engine::BigBlocksOnHugePages();
+  struct Case {
+    size_t readied, asked;
+    bool taken;
+  };
+  const Case cases[] = {
+      {11 * kMB + 4096, 11 * kMB + 64, true},          // a texture's pixels, SDL's alignment on top
+      {11 * kMB + 4096, 11 * kMB - 64 * 1024, false},  // much smaller: not this one
+      {11 * kMB, 11 * kMB + 4096, false},              // bigger than it
+      {40 * kMB, 40 * kMB - 4096, true},               // a big one, kept for it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    {
+      bb::TextureMemory memory(c.readied, true);
+      std::vector<std::thread> helpers;
+      for (int i = memory.helpers(4); i > 0; --i) helpers.emplace_back([&] { memory.Help(); });
+      memory.Finish();
+      for (std::thread& t : helpers) t.join();
+    }
+    void* p = bb::Calloc(1, c.asked);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(bb::Owns(p), c.taken);
+    EXPECT_TRUE(Holds(p, 0, c.asked, 0));
+    std::memset(p, 5, c.asked);
+    bb::Free(p);
+    if (!c.taken) {  // still there for its own size
+      void* q = bb::Malloc(c.readied);
+      EXPECT_TRUE(bb::Owns(q));
+      bb::Free(q);
+    }
+  }
+  // Not taken, it goes once its picture's texture is made (a cropped one took less).
+  const uint64_t ticket = bb::NewTicket();
+  bb::TextureMemory(11 * kMB, true, ticket).Finish();
+  bb::Unwarm(ticket);
+  void* p = bb::Malloc(11 * kMB);
+  EXPECT_FALSE(bb::Owns(p));
+  bb::Free(p);
+}
+
+TEST(FreshPages, PagesFaultedInOnThreadsKeepTheirBytes) {
+  // Not a whole number of pages, and more threads than some blocks have pages.
+  for (const size_t length : {size_t{1}, size_t{4096 * 3 + 100}, 9 * kMB + 7}) {
+    SCOPED_TRACE(length);
+    std::vector<unsigned char> block(length);
+    for (size_t i = 0; i < length; ++i) block[i] = static_cast<unsigned char>(i * 31 + 7);
+    const std::vector<unsigned char> before = block;
+    engine::FreshPages pages(block.data(), length, 4);
+    pages.Wait();
+    EXPECT_EQ(block, before);
+  }
 }
 
 }  // namespace

@@ -35,6 +35,21 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // for each texture).
 constexpr size_t kKept = size_t{384} << 20;
 
+// Smaller blocks are mapped only when a decoder warms one for its picture's texture: the next
+// allocation of about that size takes it, and freed it goes back at once. At 3840x2160 the
+// title's texture (11 MB) was zeroed page by page in the launch's first frame. A 1280x720
+// window's pictures (7 MB at most) stay with the C library: readied ahead, a room's would all be
+// held at once while they decode (its peak 13 MB higher).
+constexpr size_t kWarmFrom = size_t{8} << 20;
+constexpr size_t kPage = 4096;
+// Faulted in this much at a time by one of a picture's decoders.
+constexpr size_t kPart = size_t{4} << 20;
+// What an allocation may leave unused of a warmed block: SDL's alignment of a texture's pixels
+// against the decoder's page more.
+constexpr size_t kWarmSlack = 3 * kPage;
+// Warmed and not taken (a picture dropped before its texture was made), the oldest go.
+constexpr size_t kWarmedAtMost = size_t{32} << 20;
+
 struct Block {
   void* p;
   size_t length;
@@ -43,9 +58,16 @@ std::mutex mutex;
 std::vector<Block> mapped;  // in use
 std::vector<Block> kept;    // freed, the oldest first
 size_t keptLength = 0;
+struct Warmed {
+  Block block;
+  uint64_t ticket;  // of the picture it was readied for
+};
+std::vector<Warmed> warmed;  // smaller ones faulted in by a decoder, the oldest first
+size_t warmedLength = 0;
+std::atomic<uint64_t> tickets = 0;
 std::atomic<bool> installed = false;  // whether SDL allocates through these
 
-size_t MappedLength(void* p) {
+size_t MappedLength(const void* p) {
   std::lock_guard lock(mutex);
   const auto it = std::find_if(mapped.begin(), mapped.end(), [&](auto& m) { return m.p == p; });
   return it == mapped.end() ? 0 : it->length;
@@ -53,6 +75,27 @@ size_t MappedLength(void* p) {
 
 bool Mine(size_t size) {
   return size >= kHugeFrom && !FrameTemporaries::Active();
+}
+
+bool MayBeWarmed(size_t size) {
+  return size >= kWarmFrom && size < kHugeFrom && !FrameTemporaries::Active();
+}
+
+// The warmed block that fits `size` most closely, now in use; null when none does.
+void* TakeWarmed(size_t size) {
+  if (!MayBeWarmed(size)) return nullptr;
+  std::lock_guard lock(mutex);
+  auto fit = warmed.end();
+  for (auto it = warmed.begin(); it != warmed.end(); ++it)
+    if (it->block.length >= size && it->block.length - size <= kWarmSlack &&
+        (fit == warmed.end() || it->block.length < fit->block.length))
+      fit = it;
+  if (fit == warmed.end()) return nullptr;
+  const Block b = fit->block;
+  warmed.erase(fit);
+  warmedLength -= b.length;
+  mapped.push_back(b);
+  return b.p;
 }
 
 // The smallest kept block that holds it, cut to its length, else a fresh mapping, zeroed,
@@ -97,11 +140,14 @@ namespace big_blocks {
 
 void* Malloc(size_t size) {
   bool zeroed;
-  return Mine(size) ? Map(size, zeroed) : std::malloc(size);
+  if (Mine(size)) return Map(size, zeroed);
+  void* p = TakeWarmed(size);
+  return p ? p : std::malloc(size);
 }
 
 void* Calloc(size_t count, size_t size) {
   if (size && count > SIZE_MAX / size) return nullptr;
+  if (void* p = TakeWarmed(count * size)) return p;  // zero as the kernel gave it
   if (!Mine(count * size)) return std::calloc(count, size);
   bool zeroed;
   void* p = Map(count * size, zeroed);
@@ -132,8 +178,12 @@ void Free(void* p) {
       std::free(p);
       return;
     }
-    kept.push_back(*it);
-    keptLength += it->length;
+    if (it->length < kHugeFrom) {  // a warmed one goes back at once
+      gone.push_back(*it);
+    } else {
+      kept.push_back(*it);
+      keptLength += it->length;
+    }
     mapped.erase(it);
     while (keptLength > kKept) {
       gone.push_back(kept.front());
@@ -144,15 +194,85 @@ void Free(void* p) {
   for (const Block& b : gone) munmap(b.p, b.length);
 }
 
-void Warm(size_t size) {
-  if (!installed || !Mine(size)) return;
-  bool zeroed;
-  auto* p = static_cast<volatile char*>(Map(size, zeroed));
-  if (!p) return;
-  // One write a page faults it in; the kernel zeroes it here rather than on the window's thread.
-  if (zeroed)
-    for (size_t at = 0; at < size; at += 4096) p[at] = 0;
-  Free(const_cast<char*>(p));
+bool Owns(const void* p) {
+  return MappedLength(p) > 0;
+}
+
+uint64_t NewTicket() {
+  return ++tickets;
+}
+
+void Unwarm(uint64_t ticket) {
+  Block gone{nullptr, 0};
+  {
+    std::lock_guard lock(mutex);
+    const auto it =
+        std::find_if(warmed.begin(), warmed.end(), [&](auto& w) { return w.ticket == ticket; });
+    if (it == warmed.end()) return;
+    gone = it->block;
+    warmedLength -= gone.length;
+    warmed.erase(it);
+  }
+  munmap(gone.p, gone.length);
+}
+
+TextureMemory::TextureMemory(size_t size, bool smaller, uint64_t ticket) : ticket_(ticket) {
+  if (!installed) return;
+  if (Mine(size)) {
+    bool zeroed;
+    p_ = static_cast<char*>(Map(size, zeroed));
+    length_ = p_ && zeroed ? size : 0;  // a kept one is in already
+  } else if (smaller && MayBeWarmed(size)) {
+    const size_t length = (size + kPage - 1) / kPage * kPage;
+    void* fresh = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (fresh != MAP_FAILED) p_ = static_cast<char*>(fresh), length_ = length, smaller_ = true;
+  }
+  parts_ = (length_ + kPart - 1) / kPart;
+}
+
+TextureMemory::~TextureMemory() {
+  Finish();
+}
+
+int TextureMemory::helpers(int threads) const {
+  return int(std::min<size_t>(parts_, size_t(std::max(threads, 1)))) - 1;
+}
+
+void TextureMemory::Help() {
+  for (size_t part; (part = next_.fetch_add(1)) < parts_;) {
+    // One write a page faults it in; the kernel zeroes it here rather than on the window's thread.
+    volatile char* const p = p_;
+    for (size_t at = part * kPart, end = std::min(length_, at + kPart); at < end; at += kPage)
+      p[at] = 0;
+    std::lock_guard lock(partsMutex_);
+    if (++done_ == parts_) partsDone_.notify_all();
+  }
+}
+
+void TextureMemory::Finish() {
+  if (!p_) return;
+  Help();
+  {
+    std::unique_lock lock(partsMutex_);
+    partsDone_.wait(lock, [&] { return done_ == parts_; });
+  }
+  void* const p = std::exchange(p_, nullptr);
+  if (!smaller_) {
+    Free(p);  // kept for the texture
+    return;
+  }
+  std::vector<Block> gone;
+  {
+    std::lock_guard lock(mutex);
+    warmed.push_back({{p, length_}, ticket_});
+    warmedLength += length_;
+    while (warmedLength > kWarmedAtMost) {
+      gone.push_back(warmed.front().block);
+      warmedLength -= warmed.front().block.length;
+      warmed.erase(warmed.begin());
+    }
+  }
+  for (const Block& b : gone) munmap(b.p, b.length);
 }
 
 }  // namespace big_blocks
@@ -178,7 +298,21 @@ void* Realloc(void* p, size_t size) {
 void Free(void* p) {
   std::free(p);
 }
-void Warm(size_t) {}
+bool Owns(const void*) {
+  return false;
+}
+uint64_t NewTicket() {
+  return 0;
+}
+void Unwarm(uint64_t) {}
+// Nothing is mapped here, so nothing is readied.
+TextureMemory::TextureMemory(size_t, bool, uint64_t) {}
+TextureMemory::~TextureMemory() = default;
+int TextureMemory::helpers(int) const {
+  return 0;
+}
+void TextureMemory::Help() {}
+void TextureMemory::Finish() {}
 }  // namespace big_blocks
 
 void BigBlocksOnHugePages() {}

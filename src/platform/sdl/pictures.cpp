@@ -55,10 +55,10 @@ std::unique_ptr<PictureLoad> PictureFiles::Start(const Sprite& sprite, int w, in
   const Pick pick = PictureFor(sprite, w, h);
   DecodePool* pool = nullptr;
 #ifndef __EMSCRIPTEN__
-  if (!pool_) pool_ = std::make_unique<DecodePool>();
-  pool = pool_.get();
+  if (!shared_ && !pool_) pool_ = std::make_unique<DecodePool>();
+  pool = shared_ ? shared_ : pool_.get();
 #endif
-  return std::make_unique<PictureLoad>(pool, sprite, pick.file, pick.w, pick.h, w, h);
+  return std::make_unique<PictureLoad>(pool, sprite, pick.file, pick.w, pick.h, w, h, cpuTextures_);
 }
 
 namespace {
@@ -91,7 +91,7 @@ SDL_Surface* Fitted([[maybe_unused]] DecodePool* pool, SDL_Surface* s, const std
 #ifdef __EMSCRIPTEN__
 
 PictureLoad::PictureLoad(DecodePool*, const Sprite& sprite, std::string file, int pictureW,
-                         int pictureH, int w, int h)
+                         int pictureH, int w, int h, bool)
     : sprite_(&sprite),
       w_(w),
       h_(h),
@@ -104,6 +104,8 @@ PictureLoad::PictureLoad(DecodePool*, const Sprite& sprite, std::string file, in
       ph_(pictureH) {}
 
 PictureLoad::~PictureLoad() = default;
+
+void PictureLoad::TextureMade() {}
 
 bool PictureLoad::Step(Uint64 until) {
   return rows_.Step(until);
@@ -125,18 +127,27 @@ SDL_Surface* PictureLoad::Take() {
 #else
 
 PictureLoad::PictureLoad(DecodePool* pool, const Sprite& sprite, std::string file, int pictureW,
-                         int pictureH, int w, int h)
-    : sprite_(&sprite), w_(w), h_(h) {
+                         int pictureH, int w, int h, bool cpuTexture)
+    : sprite_(&sprite), w_(w), h_(h), ticket_(big_blocks::NewTicket()) {
   // Decoded, checked and made smaller on the worker: at 3840x2160 the shrinking alone of a
   // background held the window's thread longer than a frame.
-  job_ = pool->Start([pool, file = std::move(file), name = sprite.name, pictureW, pictureH, w,
-                      h](std::string& error) {
+  job_ = pool->Start([pool, file = std::move(file), name = sprite.name, pictureW, pictureH, w, h,
+                      cpuTexture, ticket = ticket_](std::string& error) {
+    // Its texture's memory readied while it decodes, not on the window's thread as the texture
+    // is made: the helpers go ahead of the queue, and behind the bands' helpers.
+    const size_t bytes = 4 * size_t(std::min(w, pictureW)) * size_t(std::min(h, pictureH));
+    const auto memory =
+        std::make_shared<big_blocks::TextureMemory>(bytes + 4096, cpuTexture, ticket);
+    for (int i = memory->helpers(pool->threads()); i > 0; --i)
+      pool->StartNext([memory](std::string&) -> SDL_Surface* {
+        memory->Help();
+        return nullptr;
+      });
     const PictureFit fit{pictureW, pictureH, std::min(w, pictureW), std::min(h, pictureH)};
     bool fitted = false;
     SDL_Surface* s = DecodePicture(*pool, file, &fit, fitted, error);
     if (!fitted) s = Fitted(pool, s, file, name, pictureW, pictureH, w, h, error);
-    // Its texture's memory readied here, not on the window's thread as the texture is made.
-    if (s) big_blocks::Warm(size_t(s->pitch) * size_t(s->h) + 4096);
+    memory->Finish();
     return s;
   });
 }
@@ -144,6 +155,11 @@ PictureLoad::PictureLoad(DecodePool* pool, const Sprite& sprite, std::string fil
 // A picture asked for no longer (a size passed by, a scene left) is not decoded if not begun.
 PictureLoad::~PictureLoad() {
   job_->Drop();
+  TextureMade();
+}
+
+void PictureLoad::TextureMade() {
+  big_blocks::Unwarm(ticket_);
 }
 
 bool PictureLoad::Step(Uint64 until) {

@@ -19,9 +19,10 @@ namespace engine {
 // browser by the browser, a few rows a call.
 class PictureLoad {
  public:
-  // `pool`: where it decodes; unused in the browser.
+  // `pool`: where it decodes; unused in the browser. `cpuTexture`: its texture is made on the
+  // CPU (the software renderer), whose memory the decoder readies however big.
   PictureLoad(DecodePool* pool, const Sprite& sprite, std::string file, int pictureW, int pictureH,
-              int w, int h);
+              int w, int h, bool cpuTexture = false);
   ~PictureLoad();
   PictureLoad(const PictureLoad&) = delete;
   PictureLoad& operator=(const PictureLoad&) = delete;
@@ -42,6 +43,8 @@ class PictureLoad {
   }
   SDL_Texture* TakeTexture(SDL_Renderer* renderer);
 #endif
+  // Once its texture is made: the memory readied for it, if the texture did not take it, goes.
+  void TextureMade();
 
  private:
   const Sprite* sprite_;
@@ -52,12 +55,17 @@ class PictureLoad {
   int pw_, ph_;
 #else
   std::shared_ptr<DecodePool::Job> job_;
+  uint64_t ticket_;  // of the texture memory readied for it (big_blocks.h)
 #endif
 };
 
 class PictureFiles {
  public:
-  explicit PictureFiles(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  // `pool`: where the pictures decode; none: threads of its own, made when first needed.
+  explicit PictureFiles(std::filesystem::path dir, DecodePool* pool = nullptr)
+      : dir_(std::move(dir)), shared_(pool) {}
+  // The textures are made on the CPU (the software renderer's).
+  void SetCpuTextures(bool on) { cpuTextures_ = on; }
 
   // Whether the build's pictures of `sprite` (an SVG) are there and not older than it.
   bool HasPictures(const Sprite& sprite) const;
@@ -75,6 +83,8 @@ class PictureFiles {
   Pick PictureFor(const Sprite& sprite, int w, int h) const;
 
   std::filesystem::path dir_;
+  bool cpuTextures_ = false;
+  DecodePool* shared_;
 #ifndef __EMSCRIPTEN__
   mutable std::unique_ptr<DecodePool> pool_;  // made when first needed
 #endif

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <string_view>
+#include <utility>
 
+#include "platform/sdl/blend_fill.h"
 #include "platform/sdl/changed_area.h"
 #include "platform/sdl/heap.h"
 
@@ -31,14 +33,16 @@ struct Signature {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path picturesDir)
-    : renderer_(renderer), pictureFiles_(std::move(picturesDir)) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path picturesDir,
+                             DecodePool* pool)
+    : renderer_(renderer), pictureFiles_(std::move(picturesDir), pool) {
   SDL_RendererInfo info;
   // The software renderer reports 0: it has no limit.
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
       info.max_texture_height > 0)
     maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  pictureFiles_.SetCpuTextures(software_);
   items_.reserve(256);
   preloads_.reserve(16);
 }
@@ -168,6 +172,7 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     if (drawn_.size() > 1 && drawn_.end()[-2].object == item.object)
       drawn_.back().nth = drawn_.end()[-2].nth + 1;
   }
+  if (beforePainting_) std::exchange(beforePainting_, nullptr)();
   drewAll_ = !FindChanges(box, clip);
   redrawAll_ = false;
   lastBox_ = box;
@@ -291,11 +296,20 @@ void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
   SDL_Texture* tex = look.texture;
   if (t.flat && item.angle == 0) {
     const Color c = item.tint;
-    const Uint8 a = Uint8(t.flatColour.a * c.a / 255);
+    const SDL_Color colour{Uint8(t.flatColour.r * c.r / 255), Uint8(t.flatColour.g * c.g / 255),
+                           Uint8(t.flatColour.b * c.b / 255), Uint8(t.flatColour.a * c.a / 255)};
+    if (colour.a < 255)
+      if (SDL_Surface* canvas = Canvas()) {
+        // Where SDL would fill: the place and size truncated, at least a pixel.
+        const SDL_Rect rect{int(look.dst.x), int(look.dst.y), std::max(1, int(look.dst.w)),
+                            std::max(1, int(look.dst.h))};
+        SDL_RenderFlush(renderer_);  // what is drawn before it lies under it
+        if (BlendFill(*canvas, rect, drawClip_, colour)) return;
+      }
     // Opaque, blending gives the same pixels at several times the cost (the title's background).
-    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, Uint8(t.flatColour.r * c.r / 255),
-                           Uint8(t.flatColour.g * c.g / 255), Uint8(t.flatColour.b * c.b / 255), a);
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderFillRectF(renderer_, &look.dst);
     return;
   }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,8 +24,10 @@ namespace engine {
 
 class SceneRenderer {
  public:
-  // `picturesDir` holds the SVG sprites pre-rendered by tools/rasterize; empty: none.
-  explicit SceneRenderer(SDL_Renderer* renderer, std::filesystem::path picturesDir = {});
+  // `picturesDir` holds the SVG sprites pre-rendered by tools/rasterize; empty: none. `pool`:
+  // where they decode; none: threads of its own.
+  explicit SceneRenderer(SDL_Renderer* renderer, std::filesystem::path picturesDir = {},
+                         DecodePool* pool = nullptr);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -41,6 +44,9 @@ class SceneRenderer {
   // Seconds a new scene's first frame may spend decoding before it gives the frame back; 0 (the
   // default) decodes everything at once.
   void SetDecodeBudget(double seconds) { decodeBudget_ = seconds; }
+  // Run once in the next frame drawn, once its pictures are decoded and before anything is
+  // painted: what the output needs before it is painted into (its pages faulted in meanwhile).
+  void BeforePainting(std::function<void()> ready) { beforePainting_ = std::move(ready); }
   // Asks for the pictures that images marked `preload` in a hidden part of the scene will need
   // when shown, and takes those decoded since; false when none is left in this scene. For
   // frames with time to spare.
@@ -201,6 +207,7 @@ class SceneRenderer {
   int refits_ = 0;            // pictures decoded again this frame at the size they rest at
   float bigArea_ = 0;  // drawn this large, a picture gets a texture of exactly its drawn size
   double decodeBudget_ = 0;
+  std::function<void()> beforePainting_;
   uint64_t frame_ = 0;
   uint64_t sceneStart_ = 0, previousSceneStart_ = 0;  // first frames of this scene and the last
   std::vector<Item> items_;

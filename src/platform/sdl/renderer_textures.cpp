@@ -145,7 +145,8 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     if (!load) return nullptr;
     refits_ += refit;
     SDL_Surface* surface = nullptr;
-    SDL_Texture* direct = nullptr;  // the browser's picture, made a texture as it is
+    SDL_Texture* direct = nullptr;      // the browser's picture, made a texture as it is
+    std::unique_ptr<PictureLoad> done;  // the picture decoded for this texture
     if (t.pictures) {
       // One of the build's pictures, maybe over several calls.
       auto it = std::find_if(pending_.begin(), pending_.end(),
@@ -196,6 +197,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       if (!software_) direct = it->load->TakeTexture(renderer_);
 #endif
       if (!direct) surface = it->load->Take();
+      done = std::move(it->load);
       pending_.erase(it);
       t.pictures = surface != nullptr || direct != nullptr;
     }
@@ -236,6 +238,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     if (software_ && surface && float(sw) * float(sh) >= bigArea_) inked = InkedParts(surface);
     SDL_Texture* tex = direct ? Made(direct, sw, sh, true) : surface ? ToTexture(surface) : nullptr;
     SDL_FreeSurface(uncropped);
+    if (done) done->TextureMade();
     if (!tex) {
       // Without the picture the object is left out; the message says once why.
       SDL_Log("Cannot draw sprite '%s' from %s: %s", sprite.name.c_str(),

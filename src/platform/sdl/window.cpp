@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -84,6 +85,22 @@ int NoDisplay(const char* why) {
   return 1;
 }
 
+// Threads that fault the framebuffer in: the kernel's zeroing of 33 MB split four ways.
+constexpr int kFramebufferThreads = 4;
+
+// A new size makes SDL replace the framebuffer (its renderer's own event watch may, at once):
+// its pages are waited for first, as the event comes, before any watch sees it.
+int WaitForFramebuffer(void* pages, SDL_Event* e) {
+  if ((e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_RESIZED ||
+                                      e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) ||
+      e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+    static_cast<FreshPages*>(pages)->Wait();
+  return 1;
+}
+struct NoFilterAfter {
+  ~NoFilterAfter() { SDL_SetEventFilter(nullptr, nullptr); }
+};
+
 double FramePeriod(SDL_Window* window) {
   SDL_DisplayMode mode{};
   const bool known =
@@ -132,6 +149,14 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   }
   if (!videoUp) return reader.Wait() ? NoDisplay(SDL_GetError()) : 2;
   Libraries libraries;
+  // The picture threads are made now, while SDL opens the window, not as the first frame asks
+  // for its pictures (at 3840x2160 some 13 ms of it, with the framebuffer faulting in).
+#ifndef __EMSCRIPTEN__
+  DecodePool picturePool;
+  DecodePool* const pictures = &picturePool;
+#else
+  DecodePool* const pictures = nullptr;  // the browser decodes them
+#endif
   // Without a display SDL falls back to an invisible window; a game nobody can see would only
   // hang, unless that was asked for (screenshots, runs on a test machine).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -155,6 +180,19 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   if (window) renderer.reset(CreateGameRenderer(window.get()));
   if (!renderer) return reader.Wait() ? NoDisplay(SDL_GetError()) : 2;
 
+  std::optional<FreshPages> framebuffer;
+  NoFilterAfter filterOff;
+#ifndef __EMSCRIPTEN__
+  // The software renderer paints into the window's framebuffer: its pages come in while the
+  // first scene is built and its pictures decode.
+  if (SDL_RendererInfo info;
+      SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    if (SDL_Surface* out = SDL_GetWindowSurface(window.get()); out && !SDL_MUSTLOCK(out)) {
+      framebuffer.emplace(out->pixels, size_t(out->pitch) * size_t(out->h), kFramebufferThreads);
+      SDL_SetEventFilter(WaitForFramebuffer, &*framebuffer);
+    }
+#endif
+
   // A screenshot is a picture, not a performance: no sound card is touched for it.
   std::unique_ptr<WindowAudio> audio = screenshot ? SilentAudio() : OpenAudio();
 #ifdef __EMSCRIPTEN__
@@ -162,8 +200,16 @@ int RunWindow(GameData& data, const WindowOptions& options) {
 #endif
   PointerInput input;
   SdlDevice device(*audio, input);
-  const WindowParts parts{data,   options, window.get(), renderer.get(),
-                          *audio, input,   device,       FramePeriod(window.get())};
+  const WindowParts parts{data,
+                          options,
+                          window.get(),
+                          renderer.get(),
+                          *audio,
+                          input,
+                          device,
+                          FramePeriod(window.get()),
+                          framebuffer ? &*framebuffer : nullptr,
+                          pictures};
   FitView(parts, nullptr);  // the scene space follows the screen's shape from the first scene
   if (!reader.Wait()) return 2;
 

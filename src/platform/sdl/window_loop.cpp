@@ -42,8 +42,9 @@ WindowLoop::WindowLoop(const WindowParts& parts, Engine& engine)
 }
 
 void WindowLoop::NewSceneRenderer() {
-  scene_.emplace(parts_.renderer, parts_.data.picturesDir);
+  scene_.emplace(parts_.renderer, parts_.data.picturesDir, parts_.pictures);
   scene_->DrawChangesOnly(changesOnly_);
+  if (FreshPages* pages = parts_.framebuffer) scene_->BeforePainting([pages] { pages->Wait(); });
 }
 
 int WindowLoop::Run() {

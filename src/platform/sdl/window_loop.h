@@ -15,6 +15,7 @@
 #include "platform/game_data.h"
 #include "platform/play/autopilot.h"
 #include "platform/sdl/frame_trace.h"
+#include "platform/sdl/fresh_pages.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/renderer.h"
@@ -35,6 +36,9 @@ struct WindowParts {
   PointerInput& input;
   SdlDevice& device;
   double framePeriod;  // of the display, in seconds
+  // The window's framebuffer being faulted in, when the renderer paints into it; else null.
+  FreshPages* framebuffer;
+  DecodePool* pictures;  // where pictures decode; null: the scene renderer's own threads
 };
 
 // The hub failed to build ahead: the game quit rather than sit on its title. Says so.
