@@ -23,14 +23,15 @@ EM_JS(int, lh_audio_open, (), {
       !new Audio().canPlayType("audio/ogg; codecs=vorbis"))
     return 0;
   // The context is made when first wanted (a sound played, the first tap), not at the start: in
-  // a browser that has not played sound yet, making one holds the main thread some 70 ms.
-  var ctx = null;
+  // a browser that has not played sound yet, making one holds the main thread some 70 ms. (On a
+  // slow network the page has made it while the files downloaded.)
+  var ctx = null, ahead = Module.audioContextAhead || null;
   var a = { master: null, volume: 1, paused: false, clips: {}, voices: {}, recentLong: [] };
   a.made = function () { return ctx !== null; };
   Object.defineProperty(a, "ctx", { get: function () {
     if (ctx || a.failed) return ctx;
     try {
-      ctx = new Context({ latencyHint: "interactive" });
+      ctx = ahead || new Context({ latencyHint: "interactive" });
     } catch (e) {
       a.failed = true;  // the game plays on, silent
       return null;
