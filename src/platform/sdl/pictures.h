@@ -84,7 +84,7 @@ class PictureFiles {
 
   std::filesystem::path dir_;
   bool cpuTextures_ = false;
-  DecodePool* shared_;
+  [[maybe_unused]] DecodePool* shared_;  // the browser decodes without a pool
 #ifndef __EMSCRIPTEN__
   mutable std::unique_ptr<DecodePool> pool_;  // made when first needed
 #endif

@@ -85,6 +85,7 @@ int NoDisplay(const char* why) {
   return 1;
 }
 
+#ifndef __EMSCRIPTEN__  // a browser has no framebuffer of the game's own
 // Threads that fault the framebuffer in: the kernel's zeroing of 33 MB split four ways.
 constexpr int kFramebufferThreads = 4;
 
@@ -97,6 +98,7 @@ int WaitForFramebuffer(void* pages, SDL_Event* e) {
     static_cast<FreshPages*>(pages)->Wait();
   return 1;
 }
+#endif
 struct NoFilterAfter {
   ~NoFilterAfter() { SDL_SetEventFilter(nullptr, nullptr); }
 };
