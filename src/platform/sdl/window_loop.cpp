@@ -17,6 +17,7 @@ constexpr double kLongestStep = 0.1;  // after a hitch, game time jumps at most 
 // A held scene load builds for at most this long in one pass, so that no pass of the loop holds
 // the browser's main thread (and, where it mixes there, the sound) for more than a frame or two.
 constexpr double kBuildSlice = 0.008;
+constexpr int kPartsPerClockReading = 8;  // a part is an object: some 10-100 us in a browser
 
 std::string ReadAutoplay(const GameData& data) {
   // Unreadable, it plays nothing, and the autopilot says so.
@@ -70,16 +71,30 @@ constexpr bool kBuildsApart = false;
 #endif
 
 bool WindowLoop::Iterate() {
+  // The new scene as built, as a frame's end leaves it: its pictures are asked for now, those
+  // its first frames hide among them (a frame that shows them later would decode them itself).
+  // In a pass of its own when the build's last part took the pass's time.
+  if (builtToShow_) {
+    builtToShow_ = false;
+    PresentIfChanged(SDL_GetPerformanceCounter());
+    return true;
+  }
   if (engine_.loadHeld()) {
     // The scene is built over as many passes as it takes, the frame that asked for it showing
-    // meanwhile; the game's next frame waits for the last part.
+    // meanwhile; the game's next frame waits for the last part. The clock is read every few
+    // parts: in a browser each reading is a call out to JavaScript.
     const Uint64 until =
         SDL_GetPerformanceCounter() + static_cast<Uint64>(kBuildSlice * ticksPerSecond_);
-    if (!engine_.CarryOutLoad([until] { return SDL_GetPerformanceCounter() < until; })) return true;
+    int parts = 0;
+    if (!engine_.CarryOutLoad([&parts, until] {
+          return ++parts % kPartsPerClockReading != 0 || SDL_GetPerformanceCounter() < until;
+        }))
+      return true;
     AfterStep();
-    // The new scene as built, as a frame's end leaves it: its pictures are asked for now, those
-    // its first frames hide among them (a frame that shows them later would decode them itself).
-    PresentIfChanged(SDL_GetPerformanceCounter());
+    if (SDL_GetPerformanceCounter() < until)
+      PresentIfChanged(SDL_GetPerformanceCounter());
+    else
+      builtToShow_ = true;
     return true;
   }
   // Between frames, at the start of the next rather than the end of the last: a browser puts a

@@ -100,6 +100,7 @@ class WindowLoop {
   bool shownOnce_ = false;      // a frame is on screen: the other scene files may be read
   std::string launchScene_;     // the first scene shown
   bool readForLaunch_ = false;  // the file after the launch scene's is read
+  bool builtToShow_ = false;    // a scene built in parts waits for the next pass to be drawn
   bool held_ = false;           // the last frame was not shown: the scene's pictures are decoding
   std::string laterError_;      // why one of the scene files after the launch scene's is unusable
   std::string reportedError_;
