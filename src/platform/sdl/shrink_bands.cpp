@@ -2,7 +2,12 @@
 
 #ifndef __EMSCRIPTEN__  // the browser makes its pictures smaller itself
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,7 +26,8 @@ constexpr int kPieceRows = 64;
 
 // Where each pixel of a line of `to` pixels falls on a line of `from`, pixel centres on pixel
 // centres (as SDL's bilinear stretch places them): the pixel at the left or above, and the
-// weight of the next one in 256ths.
+// weight of the next one in 256ths; the line's last pixel is all of the next after the one
+// before it, so that the next is always there.
 struct Tap {
   int at;
   Uint32 next;
@@ -34,6 +40,7 @@ std::vector<Tap> Taps(int from, int to) {
         std::clamp<int64_t>(((2 * int64_t{i} + 1) * from << 16) / (2 * int64_t{to}) - (1 << 15), 0,
                             int64_t{from - 1} << 16);
     taps[size_t(i)] = {int(at >> 16), Uint32(at >> 8 & 0xff)};
+    if (taps[size_t(i)].at == from - 1 && from > 1) taps[size_t(i)] = {from - 2, 256};
   }
   return taps;
 }
@@ -48,11 +55,61 @@ inline Uint32 Mix(Uint32 a, Uint32 b, Uint32 f) {
   return lo | hi;
 }
 
+// Two rows mixed as Mix mixes two pixels, byte by byte, so that the compiler makes it vector
+// arithmetic of 16 bits: it was most of the shrinking's time.
+const Uint32* MixRows(const Uint32* a, const Uint32* b, Uint32 f, Uint32* out, int n) {
+  const auto* pa = reinterpret_cast<const Uint8*>(a);
+  const auto* pb = reinterpret_cast<const Uint8*>(b);
+  auto* po = reinterpret_cast<Uint8*>(out);
+  const Uint16 g = Uint16(256 - f), h = Uint16(f);
+  for (size_t i = 0; i < 4 * size_t(n); ++i)
+    po[i] = Uint8(Uint16(Uint16(pa[i] * g) + Uint16(pb[i] * h) + 128) >> 8);
+  return out;
+}
+
+// Each tap's weights of its two pixels' channels, as 16-bit lanes: the first's four, the next's.
+std::vector<std::array<Uint16, 8>> Weights(const std::vector<Tap>& taps) {
+  std::vector<std::array<Uint16, 8>> weights(taps.size());
+  for (size_t i = 0; i < taps.size(); ++i)
+    for (int c = 0; c < 4; ++c)
+      weights[i][size_t(c)] = Uint16(256 - taps[i].next),
+      weights[i][size_t(c) + 4] = Uint16(taps[i].next);
+  return weights;
+}
+
+// A row mixed across, each pixel as Mix makes it; two pixels a step in vector arithmetic of 16 bits
+// where there is (most of the shrinking's time, a pixel at a time).
+void MixAcross(const Uint32* row, const std::vector<Tap>& taps,
+               const std::vector<std::array<Uint16, 8>>& weights, Uint32* line) {
+  const int n = int(taps.size());
+  int x = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const auto pair = [&](int i) {  // a tap's two pixels, weighted
+    const __m128i p = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[size_t(i)].at)), zero);
+    return _mm_mullo_epi16(p,
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weights[size_t(i)])));
+  };
+  for (; x + 2 <= n; x += 2) {
+    const __m128i p = pair(x), q = pair(x + 1);
+    const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(p, q), _mm_unpackhi_epi64(p, q));
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(line + x), _mm_packus_epi16(mixed, zero));
+  }
+#endif
+  for (; x < n; ++x) {
+    const Tap u = taps[size_t(x)];
+    line[x] = Mix(row[u.at], row[u.at + 1], u.next);
+  }
+}
+
 struct Shrink {
   const PictureRows& rows;
   int fromW, fromH;
   SDL_Surface* to;
   std::vector<Tap> across, down;
+  std::vector<std::array<Uint16, 8>> acrossWeights = Weights(across);
 
   // The rows of one piece: each mixed down from the two source rows about it, then across. The
   // source rows come in order, each used by a row or two: the last two are kept.
@@ -70,15 +127,11 @@ struct Shrink {
     for (int y = y0; y < y1; ++y) {
       const Tap t = down[size_t(y)];
       const Uint32* a = row(t.at);
-      const Uint32* b = row(std::min(t.at + 1, fromH - 1));
-      for (int x = 0; x < fromW; ++x) mixed[size_t(x)] = Mix(a[x], b[x], t.next);
-      auto* line =
-          reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + ptrdiff_t{y} * to->pitch);
-      const int last = fromW - 1;
-      for (int x = 0; x < to->w; ++x) {
-        const Tap u = across[size_t(x)];
-        line[x] = Mix(mixed[size_t(u.at)], mixed[size_t(std::min(u.at + 1, last))], u.next);
-      }
+      const Uint32* b = row(t.at + 1);
+      const Uint32* column = t.next == 0 ? a : MixRows(a, b, t.next, mixed.data(), fromW);
+      MixAcross(
+          column, across, acrossWeights,
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + ptrdiff_t{y} * to->pitch));
     }
   }
 };
@@ -109,8 +162,8 @@ SDL_Surface* ShrunkInBands(SDL_Surface* s, int w, int h) {
 }
 
 bool ShrinksInBands(int fromW, int fromH, int w, int h) {
-  return w <= fromW && h <= fromH && (w < fromW || h < fromH) && 2 * w >= fromW && 2 * h >= fromH &&
-         double(w) * h >= kBandedPixels;
+  return fromW > 1 && fromH > 1 && w <= fromW && h <= fromH && (w < fromW || h < fromH) &&
+         2 * w >= fromW && 2 * h >= fromH && double(w) * h >= kBandedPixels;
 }
 
 SDL_Surface* ShrunkRows(DecodePool* pool, const PictureRows& rows, int fromW, int fromH,
