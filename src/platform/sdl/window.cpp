@@ -86,8 +86,11 @@ int NoDisplay(const char* why) {
 }
 
 #ifndef __EMSCRIPTEN__  // a browser has no framebuffer of the game's own
-// Threads that fault the framebuffer in: the kernel's zeroing of 33 MB split four ways.
+// Threads that fault the framebuffer in: the kernel's zeroing of 33 MB split four ways. A
+// smaller one (1280x720: 3.7 MB) comes in within the first fill's few milliseconds, cheaper than
+// the threads' start.
 constexpr int kFramebufferThreads = 4;
+constexpr size_t kFramebufferFaultedApart = size_t{16} << 20;
 
 // A new size makes SDL replace the framebuffer (its renderer's own event watch may, at once):
 // its pages are waited for first, as the event comes, before any watch sees it.
@@ -189,7 +192,9 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   // first scene is built and its pictures decode.
   if (SDL_RendererInfo info;
       SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-    if (SDL_Surface* out = SDL_GetWindowSurface(window.get()); out && !SDL_MUSTLOCK(out)) {
+    if (SDL_Surface* out = SDL_GetWindowSurface(window.get());
+        out && !SDL_MUSTLOCK(out) &&
+        size_t(out->pitch) * size_t(out->h) >= kFramebufferFaultedApart) {
       framebuffer.emplace(out->pixels, size_t(out->pitch) * size_t(out->h), kFramebufferThreads);
       SDL_SetEventFilter(WaitForFramebuffer, &*framebuffer);
     }
