@@ -152,7 +152,12 @@ void PngRows::ReadRaw(Uint8* line) {
   ToWindowRow(raw_, palette_, rawRow_.data(), line, width_);
 }
 
-// Word by word, so that the compiler turns the loops into vector shuffles.
+// Word by word, so that the compiler turns the loops into vector shuffles. On x86-64 also made
+// for SSSE3 and picked as the program starts: SSE2 has no byte shuffle, and an RGB picture's rows
+// took 4 times as long without one (a 2560x1440 background's 6 ms against 1.5).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target_clones("default", "ssse3")))
+#endif
 void ToWindowRow(int type, const Uint8 (*palette)[4], const Uint8* in, Uint8* line, int w) {
   constexpr bool kLittle = SDL_BYTEORDER == SDL_LIL_ENDIAN;
   if (type == PNG_COLOR_TYPE_RGB_ALPHA) {
