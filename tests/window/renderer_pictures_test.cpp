@@ -500,6 +500,35 @@ TEST_F(RendererPictures, APreloadedPictureShownMovingAtASizeBetweenStepsDecodesN
   }
 }
 
+// A picture growing in: a frame that draws it at a size step it has no texture for draws it from
+// the nearest one it has while that step decodes aside, and the next frame at that step takes it;
+// where it comes to rest it is refit.
+TEST_F(RendererPictures, APictureGrowingDecodesNothingInTheFrameThatFirstDrawsASizeStep) {
+  const Sprite* tile = AddSvg("tile", 300, 300, kBlue);
+  AddPictures("tile", 300, 300, kRed);
+  engine::SceneObject* shown = nullptr;
+  scenes_.Add("grow", [&](engine::Engine& e, engine::SceneObject& root) {
+    shown = &Show(e, root, tile, 960, 540, 300, 300);
+  });
+  Open("grow");
+  engine::SceneRenderer r(sdl_, dir_ / "pictures");
+  Draw(r);
+  ASSERT_EQ(r.spriteTextureCount(), 1u);
+  // 310 and 320 lie in the size step above 300; 340 as well, and there it rests.
+  const struct {
+    float size;
+    size_t textures;
+  } frames[] = {{310, 1}, {320, 2}, {340, 2}, {340, 2}, {340, 3}, {340, 3}};
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    SCOPED_TRACE(i);
+    shown->size = {frames[i].size, frames[i].size};
+    Draw(r);
+    EXPECT_EQ(r.spriteTextureCount(), frames[i].textures);
+    ExpectColour(Pixel(960, 540), kRed);
+    ExpectColour(Pixel(960 + int(frames[i].size) / 2 - 2, 540), kRed);
+  }
+}
+
 #ifdef LITTLEHOUSE_PICTURES_DIR
 // Rows of two RGBA32 pictures of the same size that differ.
 int DifferentRows(const SDL_Surface* a, const SDL_Surface* b) {

@@ -134,6 +134,10 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   // A picture come to rest at a new size draws from the texture nearest that size until its own
   // is made, a few a frame, so that many settling at once cost no frame.
   const bool refit = exact && software_ && !t.sizes.empty();
+  // Drawn before at another size and changing size (a pop-in growing): likewise, so that no
+  // frame shown waits for a size it draws only once (a kitchen's tiles at 3840x2160 held their
+  // frames 35-61 ms each).
+  const bool growing = sized && !exact && !t.sizes.empty() && until != kAskOnly;
   const auto nearest = [&] {
     SizedTexture* n = nullptr;
     for (SizedTexture& s : t.sizes)
@@ -181,7 +185,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       // meanwhile (at 3840x2160 a background's decoding would hold a frame that is shown), and
       // is waited for in the next, so that which texture a frame draws is the same however fast
       // the threads are.
-      if (refit && !askedBefore)
+      if ((refit || growing) && !askedBefore)
         if (SizedTexture* stand = nearest()) {
           stand->lastUsed = frame_;
           if (entry) *entry = stand;
