@@ -29,6 +29,7 @@ class PictureLoad {
   bool Is(const Sprite& sprite, int w, int h) const {
     return sprite_ == &sprite && w_ == w && h_ == h;
   }
+  bool Of(const Sprite& sprite) const { return sprite_ == &sprite; }
   // True when done; waits for it until the performance counter passes `until`.
   bool Step(Uint64 until);
   // At the size asked (or the picture's, if smaller); null, with a message, when the file does

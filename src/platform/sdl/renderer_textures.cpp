@@ -156,6 +156,10 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       auto it = std::find_if(pending_.begin(), pending_.end(),
                              [&](const Pending& p) { return p.load->Is(sprite, w, h); });
       if (it == pending_.end()) {
+        // A size it grew past or left is wanted no longer: its pixels are not held meanwhile.
+        if (refit || growing)
+          std::erase_if(pending_,
+                        [&](const Pending& p) { return p.asked != frame_ && p.load->Of(sprite); });
         // Full, one not asked for in this frame makes room (a size asked for no longer).
         if (pending_.size() >= kPendingLoads) {
           const auto old = std::find_if(pending_.begin(), pending_.end(),
