@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/sdl/fresh_pages.h"
+#include "platform/sdl/heap.h"
 
 namespace {
 
@@ -120,6 +121,34 @@ TEST(FreshPages, PagesFaultedInOnThreadsKeepTheirBytes) {
     pages.Wait();
     EXPECT_EQ(block, before);
   }
+}
+
+// What a scaled copy allocates, in mappings kept for the next copy: zeroed when asked (a kept one
+// too), its bytes kept when resized, and freed where it came from even after the copy.
+TEST(BigBlocks, ACopysBlocksComeZeroedKeepTheirBytesAndAreFreedAfterIt) {
+  for (int round = 0; round < 2; ++round) {
+    const engine::FrameTemporaries copying;
+    void* p = bb::Calloc(1, kMB);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(Holds(p, 0, kMB, 0));
+    std::memset(p, 4, kMB);
+    void* q = bb::Realloc(p, 3 * kMB);
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(Holds(q, 0, kMB, 4));
+    std::memset(q, 5, 3 * kMB);
+    bb::Free(q);
+  }
+  void* late = nullptr;
+  {
+    const engine::FrameTemporaries copying;
+    late = bb::Malloc(2 * kMB);
+    ASSERT_NE(late, nullptr);
+    std::memset(late, 6, 2 * kMB);
+  }
+  void* grown = bb::Realloc(late, 4 * kMB);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_TRUE(Holds(grown, 0, 2 * kMB, 6));
+  bb::Free(grown);
 }
 
 }  // namespace

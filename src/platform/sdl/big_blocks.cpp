@@ -25,8 +25,7 @@ namespace engine {
 #ifdef LITTLEHOUSE_HUGE_PAGES
 namespace {
 
-// Only the biggest: a 1280x720 window's pictures (under 4 MB) stay with the C library, and so
-// does what SDL makes and frees within a frame's copy (FrameTemporaries).
+// Only the biggest: a 1280x720 window's pictures (under 4 MB) stay with the C library.
 constexpr size_t kHugeFrom = size_t{16} << 20;
 constexpr size_t kHugePage = size_t{2} << 20;
 // Freed blocks kept mapped, up to this much, for the next ones: a fresh block is zeroed by the
@@ -67,14 +66,69 @@ size_t warmedLength = 0;
 std::atomic<uint64_t> tickets = 0;
 std::atomic<bool> installed = false;  // whether SDL allocates through these
 
+// What SDL makes and frees within one scaled copy (FrameTemporaries), from where the C library
+// would map a block itself: mappings of their own, kept for the next frame's copies. Raising the
+// C library's mmap threshold for them instead raised it for the decoding threads too, whose
+// pictures then stayed in the heap once freed (at 3840x2160 it grew to 50-80 MB, not 10).
+constexpr size_t kTemporaryFrom = 128 * 1024;
+constexpr size_t kTemporariesKept = size_t{16} << 20;
+std::vector<Block> temporaries;      // in use
+std::vector<Block> keptTemporaries;  // freed, the oldest first
+size_t keptTemporariesLength = 0;
+
+std::vector<Block>::iterator Find(std::vector<Block>& blocks, const void* p) {
+  return std::find_if(blocks.begin(), blocks.end(), [&](auto& m) { return m.p == p; });
+}
+
 size_t MappedLength(const void* p) {
   std::lock_guard lock(mutex);
-  const auto it = std::find_if(mapped.begin(), mapped.end(), [&](auto& m) { return m.p == p; });
-  return it == mapped.end() ? 0 : it->length;
+  if (const auto it = Find(mapped, p); it != mapped.end()) return it->length;
+  const auto it = Find(temporaries, p);
+  return it == temporaries.end() ? 0 : it->length;
 }
 
 bool Mine(size_t size) {
   return size >= kHugeFrom && !FrameTemporaries::Active();
+}
+
+bool Temporary(size_t size) {
+  return size >= kTemporaryFrom && FrameTemporaries::Active();
+}
+
+// The smallest kept temporary block that holds it with little to spare, else a fresh mapping.
+// `zeroed`: whether it is.
+void* MapTemporary(size_t size, bool& zeroed) {
+  const size_t length = (size + kPage - 1) / kPage * kPage;
+  std::vector<Block> outgrown;
+  {
+    std::lock_guard lock(mutex);
+    auto fit = keptTemporaries.end();
+    for (auto it = keptTemporaries.begin(); it != keptTemporaries.end(); ++it)
+      if (it->length >= length && it->length <= 2 * length &&
+          (fit == keptTemporaries.end() || it->length < fit->length))
+        fit = it;
+    if (fit != keptTemporaries.end()) {
+      temporaries.push_back(*fit);
+      keptTemporariesLength -= fit->length;
+      keptTemporaries.erase(fit);
+      zeroed = false;
+      return temporaries.back().p;
+    }
+    // Those smaller were outgrown (a picture growing in is copied a little larger every frame).
+    std::erase_if(keptTemporaries, [&](const Block& b) {
+      if (b.length >= length) return false;
+      keptTemporariesLength -= b.length;
+      outgrown.push_back(b);
+      return true;
+    });
+  }
+  for (const Block& b : outgrown) munmap(b.p, b.length);
+  void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  std::lock_guard lock(mutex);
+  temporaries.push_back({p, length});
+  zeroed = true;
+  return p;
 }
 
 bool MayBeWarmed(size_t size) {
@@ -140,6 +194,7 @@ namespace big_blocks {
 
 void* Malloc(size_t size) {
   bool zeroed;
+  if (Temporary(size)) return MapTemporary(size, zeroed);
   if (Mine(size)) return Map(size, zeroed);
   void* p = TakeWarmed(size);
   return p ? p : std::malloc(size);
@@ -148,9 +203,10 @@ void* Malloc(size_t size) {
 void* Calloc(size_t count, size_t size) {
   if (size && count > SIZE_MAX / size) return nullptr;
   if (void* p = TakeWarmed(count * size)) return p;  // zero as the kernel gave it
-  if (!Mine(count * size)) return std::calloc(count, size);
+  const bool temporary = Temporary(count * size);
+  if (!temporary && !Mine(count * size)) return std::calloc(count, size);
   bool zeroed;
-  void* p = Map(count * size, zeroed);
+  void* p = temporary ? MapTemporary(count * size, zeroed) : Map(count * size, zeroed);
   if (p && !zeroed) std::memset(p, 0, count * size);
   return p;
 }
@@ -158,7 +214,7 @@ void* Calloc(size_t count, size_t size) {
 void* Realloc(void* p, size_t size) {
   if (!p) return Malloc(size);
   const size_t length = MappedLength(p);
-  if (!length && !Mine(size)) return std::realloc(p, size);
+  if (!length && !Mine(size) && !Temporary(size)) return std::realloc(p, size);
   if (length >= size) return p;
   const size_t old = length ? length : malloc_usable_size(p);
   void* q = Malloc(size);
@@ -173,18 +229,28 @@ void Free(void* p) {
   std::vector<Block> gone;
   {
     std::lock_guard lock(mutex);
-    const auto it = std::find_if(mapped.begin(), mapped.end(), [&](auto& m) { return m.p == p; });
+    const auto it = Find(mapped, p);
     if (it == mapped.end()) {
-      std::free(p);
-      return;
-    }
-    if (it->length < kHugeFrom) {  // a warmed one goes back at once
+      const auto t = Find(temporaries, p);
+      if (t == temporaries.end()) {
+        std::free(p);
+        return;
+      }
+      keptTemporaries.push_back(*t);
+      keptTemporariesLength += t->length;
+      temporaries.erase(t);
+      while (keptTemporariesLength > kTemporariesKept) {
+        gone.push_back(keptTemporaries.front());
+        keptTemporariesLength -= keptTemporaries.front().length;
+        keptTemporaries.erase(keptTemporaries.begin());
+      }
+    } else if (it->length < kHugeFrom) {  // a warmed one goes back at once
       gone.push_back(*it);
     } else {
       kept.push_back(*it);
       keptLength += it->length;
     }
-    mapped.erase(it);
+    if (it != mapped.end()) mapped.erase(it);
     while (keptLength > kKept) {
       gone.push_back(kept.front());
       keptLength -= kept.front().length;

@@ -2,6 +2,7 @@
 // mapping of its own on the kernel's huge pages, and kept a while once freed for the next ones.
 // The kernel faulted in and zeroed a fresh block at some 0.7 ms a MB here, so that making one
 // background's texture held the window's thread 30-60 ms.
+// What SDL makes and frees within one scaled copy (FrameTemporaries) is kept mapped for the next.
 #pragma once
 
 #include <atomic>

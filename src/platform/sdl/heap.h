@@ -10,10 +10,11 @@ namespace engine {
 // its own, which keeps what was freed in it.
 void ReturnBigBlocksWhenFreed();
 
-// While one lives, big blocks come from the heap, whose top is kept when freed: for the pictures
-// SDL's software renderer makes and frees within one scaled or turned copy. Each would otherwise
-// be mapped, zeroed by the kernel and unmapped again, every frame (a sixth of the window's CPU
-// through a clap). Only around such a copy: a picture kept longer belongs in a mapping.
+// While one lives on a thread, the big blocks SDL allocates there are kept once freed for the next
+// ones (big_blocks.h): the pictures SDL's software renderer makes and frees within one scaled
+// copy. Each would otherwise be mapped, zeroed by the kernel and unmapped again, every frame (a
+// sixth of the window's CPU through a clap). Only around such a copy: a picture kept longer
+// belongs in a mapping of its own.
 class FrameTemporaries {
  public:
   FrameTemporaries();
