@@ -43,6 +43,12 @@ struct Rgb {
 };
 constexpr Rgb kBlue{0, 0, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0};
 
+void ExpectColour(Rgb got, Rgb want) {
+  EXPECT_NEAR(got.r, want.r, 2);
+  EXPECT_NEAR(got.g, want.g, 2);
+  EXPECT_NEAR(got.b, want.b, 2);
+}
+
 class Scenes : public engine::SceneSource {
  public:
   using Builder = std::function<void(engine::Engine&, engine::SceneObject&)>;
@@ -141,6 +147,38 @@ class RendererPictures : public ::testing::Test {
     const auto* p = static_cast<const Uint8*>(canvas_->pixels) + y * canvas_->pitch + x * 4;
     return {p[0], p[1], p[2]};
   }
+  // A 300x300 picture (blue as an SVG; its design-size picture `one`, the doubled one `twice`),
+  // alone at the scene's centre, drawn once at that size; to be drawn at others.
+  engine::SceneObject* DrawnOnceAtItsSize(engine::SceneRenderer& r, Rgb one, Rgb twice) {
+    const Sprite* tile = AddSvg("tile", 300, 300, kBlue);
+    AddPictures("tile", 300, 300, one, one, twice);
+    engine::SceneObject* shown = nullptr;
+    scenes_.Add("grow", [&](engine::Engine& e, engine::SceneObject& root) {
+      shown = &Show(e, root, tile, 960, 540, 300, 300);
+    });
+    Open("grow");
+    Draw(r);
+    return shown;
+  }
+  // That picture drawn a frame at each size: the textures made by then, and its colour at its
+  // centre and just inside its right edge.
+  struct Grown {
+    float size;
+    size_t textures;
+    Rgb drawn;
+  };
+  void DrawGrowing(engine::SceneRenderer& r, engine::SceneObject& shown,
+                   std::initializer_list<Grown> frames) {
+    int i = 0;
+    for (const Grown& f : frames) {
+      SCOPED_TRACE(i++);
+      shown.size = {f.size, f.size};
+      Draw(r);
+      EXPECT_EQ(r.spriteTextureCount(), f.textures);
+      ExpectColour(Pixel(960, 540), f.drawn);
+      ExpectColour(Pixel(960 + int(f.size) / 2 - 2, 540), f.drawn);
+    }
+  }
   // The colour drawn at the centre of a one-sprite scene.
   Rgb DrawnColour(const Sprite* sprite, float w, float h, const fs::path& pictures) {
     scenes_.Add("one", [&](engine::Engine& e, engine::SceneObject& root) {
@@ -160,12 +198,6 @@ class RendererPictures : public ::testing::Test {
   engine::HeadlessRuntime runtime_;
   std::unique_ptr<engine::Engine> engine_;
 };
-
-void ExpectColour(Rgb got, Rgb want) {
-  EXPECT_NEAR(got.r, want.r, 2);
-  EXPECT_NEAR(got.g, want.g, 2);
-  EXPECT_NEAR(got.b, want.b, 2);
-}
 
 // The smallest picture at or above the drawn size; past the largest, the largest, never the SVG.
 TEST_F(RendererPictures, AnSvgIsDrawnFromTheSmallestPictureThatCoversItsDrawnSize) {
@@ -504,29 +536,28 @@ TEST_F(RendererPictures, APreloadedPictureShownMovingAtASizeBetweenStepsDecodesN
 // the nearest one it has while that step decodes aside, and the next frame at that step takes it;
 // where it comes to rest it is refit.
 TEST_F(RendererPictures, APictureGrowingDecodesNothingInTheFrameThatFirstDrawsASizeStep) {
-  const Sprite* tile = AddSvg("tile", 300, 300, kBlue);
-  AddPictures("tile", 300, 300, kRed);
-  engine::SceneObject* shown = nullptr;
-  scenes_.Add("grow", [&](engine::Engine& e, engine::SceneObject& root) {
-    shown = &Show(e, root, tile, 960, 540, 300, 300);
-  });
-  Open("grow");
   engine::SceneRenderer r(sdl_, dir_ / "pictures");
-  Draw(r);
+  engine::SceneObject* shown = DrawnOnceAtItsSize(r, kRed, kRed);
   ASSERT_EQ(r.spriteTextureCount(), 1u);
   // 310 and 320 lie in the size step above 300; 340 as well, and there it rests.
-  const struct {
-    float size;
-    size_t textures;
-  } frames[] = {{310, 1}, {320, 2}, {340, 2}, {340, 2}, {340, 3}, {340, 3}};
-  for (size_t i = 0; i < std::size(frames); ++i) {
-    SCOPED_TRACE(i);
-    shown->size = {frames[i].size, frames[i].size};
-    Draw(r);
-    EXPECT_EQ(r.spriteTextureCount(), frames[i].textures);
-    ExpectColour(Pixel(960, 540), kRed);
-    ExpectColour(Pixel(960 + int(frames[i].size) / 2 - 2, 540), kRed);
-  }
+  DrawGrowing(r, *shown,
+              {{310, 1, kRed},
+               {320, 2, kRed},
+               {340, 2, kRed},
+               {340, 2, kRed},
+               {340, 3, kRed},
+               {340, 3, kRed}});
+}
+
+// Growing by a size step every frame, each frame draws from the step asked for in the frame
+// before (waited for, made now), not from the texture it first had, while its own step decodes.
+TEST_F(RendererPictures, APictureGrowingEveryFrameDrawsAFrameBehindItsSize) {
+  engine::SceneRenderer r(sdl_, dir_ / "pictures");
+  // Drawn at 300 from the design-size picture, above it from the doubled one.
+  engine::SceneObject* shown = DrawnOnceAtItsSize(r, kGreen, kRed);
+  ASSERT_EQ(r.spriteTextureCount(), 1u);
+  // Each size lies a step above the one before.
+  DrawGrowing(r, *shown, {{360, 1, kGreen}, {430, 2, kRed}, {520, 3, kRed}});
 }
 
 #ifdef LITTLEHOUSE_PICTURES_DIR

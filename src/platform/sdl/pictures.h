@@ -30,6 +30,8 @@ class PictureLoad {
     return sprite_ == &sprite && w_ == w && h_ == h;
   }
   bool Of(const Sprite& sprite) const { return sprite_ == &sprite; }
+  int w() const { return w_; }
+  int h() const { return h_; }
   // True when done; waits for it until the performance counter passes `until`.
   bool Step(Uint64 until);
   // At the size asked (or the picture's, if smaller); null, with a message, when the file does

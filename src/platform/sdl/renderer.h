@@ -150,6 +150,8 @@ class SceneRenderer {
   SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until = kToTheEnd,
                              bool straight = false, const SizedTexture** entry = nullptr);
   SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h);
+  // The texture of a size of `sprite` asked for in an earlier frame, if one is, waited for.
+  void MakeAskedBefore(const Sprite& sprite, SpriteTextures& t);
   // Whether the item paints every pixel of `clip` opaquely (a background), so nothing under it
   // needs drawing.
   bool Covers(const Item& item, const SDL_Rect& clip);

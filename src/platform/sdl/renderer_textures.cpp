@@ -137,7 +137,12 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   // Drawn before at another size and changing size (a pop-in growing): likewise, so that no
   // frame shown waits for a size it draws only once (a kitchen's tiles at 3840x2160 held their
   // frames 35-61 ms each).
+#ifdef __EMSCRIPTEN__
+  // The browser's decoding cannot be waited for: its own stand-in is below.
+  const bool growing = false;
+#else
   const bool growing = sized && !exact && !t.sizes.empty() && until != kAskOnly;
+#endif
   const auto nearest = [&] {
     SizedTexture* n = nullptr;
     for (SizedTexture& s : t.sizes)
@@ -156,6 +161,9 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
       auto it = std::find_if(pending_.begin(), pending_.end(),
                              [&](const Pending& p) { return p.load->Is(sprite, w, h); });
       if (it == pending_.end()) {
+        // Growing on, the size asked for in an earlier frame (decoded meanwhile) is made now and
+        // drawn while this one decodes, so that it draws at most a frame behind its size.
+        if (growing) MakeAskedBefore(sprite, t);
         // A size it grew past or left is wanted no longer: its pixels are not held meanwhile.
         if (refit || growing)
           std::erase_if(pending_,
@@ -263,6 +271,23 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   if (load) best->lastUsed = frame_;
   if (entry) *entry = best;
   return best->texture;
+}
+
+void SceneRenderer::MakeAskedBefore(const Sprite& sprite, SpriteTextures& t) {
+  const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+    return p.asked != frame_ && p.load->Of(sprite);
+  });
+  if (it == pending_.end()) return;
+  it->load->Step(kToTheEnd);
+  const int w = it->load->w(), h = it->load->h();
+  SDL_Surface* surface = it->load->Take();
+  pending_.erase(it);
+  if (!surface) return;  // drawn from what it has; the size drawn is asked for again
+  const SDL_Rect part{0, 0, surface->w, surface->h};
+  std::vector<SDL_Rect> inked;
+  if (software_ && float(surface->w) * float(surface->h) >= bigArea_) inked = InkedParts(surface);
+  if (SDL_Texture* tex = ToTexture(surface))
+    t.sizes.push_back({w, h, tex, frame_, std::move(inked), part, false});
 }
 
 SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h) {
