@@ -549,6 +549,36 @@ TEST_F(RendererPictures, APictureGrowingDecodesNothingInTheFrameThatFirstDrawsAS
                {340, 3, kRed}});
 }
 
+// Pictures shown anew together outside a scene's opening, more than decode at once: each is
+// drawn in the frame that first shows it.
+TEST_F(RendererPictures, ManyPicturesShownAnewAreAllDrawnInTheirFirstFrame) {
+  constexpr int kShown = 40;
+  std::vector<engine::SceneObject*> shown;
+  for (int i = 0; i < kShown; ++i) {
+    AddSvg("dot" + std::to_string(i), 40, 40, kBlue);
+    AddPictures("dot" + std::to_string(i), 40, 40, kGreen);
+  }
+  scenes_.Add("many", [&](engine::Engine& e, engine::SceneObject& root) {
+    for (int i = 0; i < kShown; ++i) {
+      const Sprite* dot = assets_.FindSprite("dot" + std::to_string(i));
+      shown.push_back(
+          &Show(e, root, dot, 100 + 80 * float(i % 20), 300 + 200 * float(i / 20), 40, 40));
+      shown.back()->SetActive(false);
+    }
+  });
+  Open("many");
+  engine::SceneRenderer r(sdl_, dir_ / "pictures");
+  Draw(r);
+  ASSERT_EQ(r.spriteTextureCount(), 0u);
+  for (engine::SceneObject* o : shown) o->SetActive(true);
+  Draw(r);
+  EXPECT_EQ(r.spriteTextureCount(), size_t{kShown});
+  for (int i = 0; i < kShown; ++i) {
+    SCOPED_TRACE(i);
+    ExpectColour(Pixel(100 + 80 * (i % 20), 300 + 200 * (i / 20)), kGreen);
+  }
+}
+
 // Growing by a size step every frame, each frame draws from the step asked for in the frame
 // before (waited for, made now), not from the texture it first had, while its own step decodes.
 TEST_F(RendererPictures, APictureGrowingEveryFrameDrawsAFrameBehindItsSize) {

@@ -133,6 +133,15 @@ bool SceneRenderer::Draw(const Letterbox& box) {
                              ? SDL_GetPerformanceCounter() +
                                    Uint64(decodeBudget_ * double(SDL_GetPerformanceFrequency()))
                              : kAskOnly;
+    // Small pictures a screen shows for the first time (a room's hunt opening) are all asked for
+    // before the first is waited for as it is drawn, so that they decode side by side: one after
+    // another they held that frame 10-14 ms at 3840x2160.
+    if (kWaitsAside && !sceneChanged_)
+      for (const Item& item : items_)
+        if (item.sprite && item.rect.w * item.rect.h < bigArea_)
+          if (const auto it = sprites_.find(item.sprite);
+              it == sprites_.end() || (it->second.sizes.empty() && !it->second.failed))
+            SpriteTexture(*item.sprite, item.rect, kAskOnly, !Turned(item.angle));
     bool waiting = false;
     for (const Uint64 pass : {kAskOnly, until}) {
       waiting = false;
