@@ -85,12 +85,9 @@ TEST(StraightCopy, PaintsWhatSdlsSoftwareRendererPaints) {
   SDL_Surface* picture = Picture();
   const engine::Pixels pixels{static_cast<const Uint32*>(picture->pixels), picture->pitch / 4,
                               picture->w, picture->h};
-  // Reading only the inked runs, found as the copies go, paints the same.
-  engine::InkRows ink;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     SDL_Surface* ours = Canvas();
-    SDL_Surface* inkOnly = Canvas();
     SDL_Surface* sdls = Canvas();
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdls);
     ASSERT_NE(r, nullptr) << SDL_GetError();
@@ -109,12 +106,9 @@ TEST(StraightCopy, PaintsWhatSdlsSoftwareRendererPaints) {
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(r);
     ASSERT_TRUE(engine::CopyStraight(pixels, c.from, *ours, c.at, c.tint, c.clip));
-    ASSERT_TRUE(engine::CopyStraight(pixels, c.from, *inkOnly, c.at, c.tint, c.clip, &ink));
     // The same pixels, not only near: a clear pixel blended instead of left is a level off.
     EXPECT_EQ(MostApart(ours, sdls), 0);
-    EXPECT_EQ(MostApart(inkOnly, sdls), 0);
     SDL_FreeSurface(ours);
-    SDL_FreeSurface(inkOnly);
     SDL_FreeSurface(sdls);
   }
   SDL_FreeSurface(picture);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/sdl/ink_rows.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/pictures.h"
 #include "platform/sdl/turned_copy.h"
@@ -114,7 +113,6 @@ class SceneRenderer {
     SDL_Rect part;
     bool cropped;
     SDL_Rect ink{-1, 0, 0, 0};  // for copies turned in one pass: where its ink lies (x < 0: unseen)
-    InkRows inkRows{};          // for copies blended by the game: where each row has ink
   };
   struct SpriteTextures {
     std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, a few sizes for SVGs

@@ -1,6 +1,5 @@
 #include "platform/sdl/straight_copy.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #ifdef __SSE2__
@@ -100,7 +99,7 @@ void TintedRow(const Uint32* from, Uint32* to, int n, SDL_Color tint) {
 }  // namespace
 
 bool CopyStraight(const Pixels& picture, const SDL_Rect& from, SDL_Surface& canvas, SDL_Point at,
-                  SDL_Color tint, const SDL_Rect& clip, InkRows* ink) {
+                  SDL_Color tint, const SDL_Rect& clip) {
   if (canvas.format->format != SDL_PIXELFORMAT_RGB888) return false;
   SDL_Rect part;
   const SDL_Rect whole{0, 0, picture.w, picture.h};
@@ -124,14 +123,7 @@ bool CopyStraight(const Pixels& picture, const SDL_Rect& from, SDL_Surface& canv
     auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(canvas.pixels) +
                                           ptrdiff_t(area.y + y) * canvas.pitch) +
                 area.x;
-    if (!ink) {
-      copy(src, dst, area.w);
-      continue;
-    }
-    for (const InkRows::Run& run : ink->Of(picture, sy + y)) {
-      const int x0 = std::max(int(run.from), sx), x1 = std::min(int(run.to), sx + area.w);
-      if (x0 < x1) copy(src + (x0 - sx), dst + (x0 - sx), x1 - x0);
-    }
+    copy(src, dst, area.w);
   }
   if (SDL_MUSTLOCK(&canvas)) SDL_UnlockSurface(&canvas);
   return true;

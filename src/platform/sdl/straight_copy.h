@@ -6,16 +6,14 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/ink_rows.h"
 #include "platform/sdl/turned_copy.h"
 
 namespace engine {
 
 // Copies the part `from` of `picture` to `at` on `canvas` (its top left), blended by its alpha
-// and tinted by `tint` (colour and alpha), painting only inside `clip`; with `ink`, the
-// picture's, only its inked runs are read. False, painting nothing, when `canvas` is not 32-bit
-// XRGB.
+// and tinted by `tint` (colour and alpha), painting only inside `clip`. False, painting nothing,
+// when `canvas` is not 32-bit XRGB.
 bool CopyStraight(const Pixels& picture, const SDL_Rect& from, SDL_Surface& canvas, SDL_Point at,
-                  SDL_Color tint, const SDL_Rect& clip, InkRows* ink = nullptr);
+                  SDL_Color tint, const SDL_Rect& clip);
 
 }  // namespace engine
