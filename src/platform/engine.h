@@ -111,6 +111,8 @@ class Engine {
   // title at launch); it then replaces the current one and `done` turns true. No thread: a build
   // takes milliseconds.
   std::shared_ptr<const SceneLoad> LoadSceneAsync(std::string_view name);
+  // A load asked for ahead is due at the end of the next frame.
+  bool loadAskedAhead() const { return pendingAsync_ != nullptr; }
   void Quit();
   bool quitRequested() const { return quit_; }
   // The last scene load that failed after launch, for the front end to show.

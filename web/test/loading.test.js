@@ -1,5 +1,5 @@
 // Browser test of how the web build arrives: the loading bar moves with the bytes on a slow
-// network; a missing file, a dropped connection and a wasm that does not compile each end on the
+// network and stays until the game's first frame, the hub; a missing file, a dropped connection and a wasm that does not compile each end on the
 // error screen with its retry button (and the retry plays); the page is installable (Chromium's
 // own check); the second visit plays with the server gone.
 //   node web/test/loading.test.js [SITE_DIR]     (tools/web/test.sh runs it)
@@ -30,6 +30,21 @@ async function throttled(browser, url) {
   await cdp.send('Network.emulateNetworkConditions', {
     offline: false, latency: 100, downloadThroughput: 512 * 1024, uploadThroughput: 256 * 1024,
   });
+  // What each animation frame shows until the game's first frame.
+  await context.addInitScript(() => {
+    window.framesSeen = [];
+    requestAnimationFrame(function look() {
+      if (!window.littleHouse) return requestAnimationFrame(look);  // the page's script to come
+      const seen = {
+        loading: !document.getElementById('loading').hidden,
+        canvas: getComputedStyle(document.getElementById('canvas')).visibility,
+        started: !!(window.Module && Module.calledRun), drawn: !!littleHouse.firstFrame,
+      };
+      const last = framesSeen[framesSeen.length - 1];
+      if (!last || JSON.stringify(last) !== JSON.stringify(seen)) framesSeen.push(seen);
+      if (!seen.drawn) requestAnimationFrame(look);
+    });
+  });
   await page.goto(url, { waitUntil: 'commit' });
   // Samples of what a parent sees while the game arrives.
   const seen = [];
@@ -51,6 +66,16 @@ async function throttled(browser, url) {
   check(percents.every((p, i) => i === 0 || p >= percents[i - 1]), 'the loading bar only moves forward',
     percents.join(' '));
   check(await reachesHub(page, 60000), 'the slow load reaches the hub and hides the bar');
+  // The game starts under the loading screen, which stands in for its title, and draws the hub
+  // first: no frame shows an empty canvas or the title.
+  const frames = await page.waitForFunction(() => littleHouse.firstFrame && framesSeen, null,
+    { timeout: 30000 }).then((h) => h.jsonValue(), () => []);
+  const before = frames.filter((f) => !f.drawn);
+  check(before.some((f) => f.started) && before.every((f) => f.loading && f.canvas === 'hidden'),
+    'the loading screen stays over the starting game until its first frame, the canvas out of sight',
+    JSON.stringify(frames));
+  const drawn = await page.evaluate(() => Object.keys(littleHouse.drawn));
+  check(drawn.length === 1 && drawn[0] === HUB, 'the first scene drawn is the hub', JSON.stringify(drawn));
   // The music comes after the hub: its loop starts as soon as it is there.
   const arrived = await page.waitForFunction(() => littleHouse.laterLoaded &&
     Module.ccall('lh_trace', 'string', ['number'], [0]).split('\n')

@@ -389,6 +389,14 @@ bool SceneRenderer::DrawInkedParts(const Item& item, const Look& look) {
 
 bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
   if (!preloadsLeft_ || sceneChanged_) return false;
+  return AskPreloads(engine, box);
+}
+
+void SceneRenderer::PreloadUndrawn(const Engine& engine, const Letterbox& box) {
+  if (preloadsLeft_) AskPreloads(engine, box);
+}
+
+bool SceneRenderer::AskPreloads(const Engine& engine, const Letterbox& box) {
   preloads_.clear();
   VisitPreloads(engine.root(), false, box);
   // Asked for all at once and taken once decoded, one a call: a wait here would hold the frames

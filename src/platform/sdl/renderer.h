@@ -50,6 +50,8 @@ class SceneRenderer {
   // when shown, and takes those decoded since; false when none is left in this scene. For
   // frames with time to spare.
   bool Preload(const Engine& engine, const Letterbox& box);
+  // The same for a scene that is not drawn at all (something else shows in its place).
+  void PreloadUndrawn(const Engine& engine, const Letterbox& box);
 
   // Sprite textures held now, every size of every sprite.
   size_t spriteTextureCount() const;
@@ -140,6 +142,7 @@ class SceneRenderer {
 
   void Visit(const SceneObject& o, const Letterbox& box);
   void VisitPreloads(const SceneObject& o, bool hidden, const Letterbox& box);
+  bool AskPreloads(const Engine& engine, const Letterbox& box);
   // kAskOnly: a picture not decoded yet is asked for, not waited for.
   static constexpr Uint64 kLookOnly = 0, kAskOnly = 1, kToTheEnd = ~Uint64{0};
   // A texture that draws the sprite at that size; null while it is decoded past `until` (a

@@ -71,6 +71,8 @@ class WindowLoop {
   // While the screen is on its side: the turn picture, no game time. False when it is not.
   bool ShowTurnPicture(Uint64 now);
   void PresentIfChanged(Uint64 now);
+  // True when the launch scene's frame is left to the page to show (a browser's loading screen).
+  bool StandsInForLaunch();
   // The scene files LoadManifest left, once the first frame shows (none left: nothing to do).
   void ReadLaterScenes();
   bool DrawsIntoWindowSurface() const;

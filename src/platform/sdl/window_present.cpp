@@ -45,6 +45,23 @@ void ReportFirstFrame(const char* file) {
 
 }  // namespace
 
+// In a browser the page's loading screen stands in for a launch scene that asks for the next one
+// ahead (the title over the hub's load) until that one's first frame: the title's picture is
+// neither decoded nor drawn for the few frames it would show, and the next scene is read and
+// built as if the title had shown.
+bool WindowLoop::StandsInForLaunch() {
+#ifdef __EMSCRIPTEN__
+  if (shownOnce_ || !engine_.loadAskedAhead()) return false;
+  scene_->PreloadUndrawn(engine_, box_);
+  launchScene_ = engine_.sceneName();
+  shownOnce_ = true;
+  scene_->SetDecodeBudget(kDecodeBudget);
+  return true;
+#else
+  return false;
+#endif
+}
+
 // Higher than wide: the game waits, silent, under a picture asking for the screen to be turned.
 bool WindowLoop::AskedToTurn() const {
   return layout::IsPortrait(parts_.device.ScreenWidth(), parts_.device.ScreenHeight());
@@ -78,6 +95,7 @@ void WindowLoop::PresentIfChanged(Uint64 now) {
     scene_->Preload(engine_, box_);
     return;
   }
+  if (StandsInForLaunch()) return;
   if (redraw_) scene_->RedrawAll();
   held_ = !scene_->Draw(box_);
   if (held_) return;  // the screen keeps its frame while pictures decode
