@@ -258,10 +258,31 @@ TEST_F(RendererChanges, EveryFrameMatchesAWholeFrame) {
        [&] {
          t.card->motion->pose = {{}, 1.13f, 23, 0.7f, 1};
        }},
+      {"growing in straight and faded by its motion",
+       [&] {
+         t.card->motion->pose = {{}, 0.55f, 0, 0.6f, 1};
+       }},
+      {"and on",
+       [&] {
+         t.card->motion->pose = {{-4.7f, 2.3f}, 0.87f, 0, 0.9f, 1};
+       }},
+      // Still drawn from the texture of the size before, clipped where the ball changes.
+      {"a picture moving over a corner of it",
+       [&] {
+         t.ball->SetPosition({1190.6f, 335.2f, 0});
+       }},
+      {"and away",
+       [&] {
+         t.ball->SetPosition({500, 300, 0});
+       }},
       {"one always scaled, turned by its motion",
        [&] {
          t.sheet->motion.emplace();
          t.sheet->motion->pose = {{}, 1, -6, 1, 1};
+       }},
+      {"and grown by it, not turned",
+       [&] {
+         t.sheet->motion->pose = {{}, 1.1f, 0, 0.8f, 1};
        }},
       {"and at rest again",
        [&] {

@@ -106,7 +106,8 @@ void SceneRenderer::Visit(const SceneObject& o, const Letterbox& box) {
     if (pose.opacity > 0)
       items_.push_back({&o, box.ToWindow(rect), -(o.DrawRotation() + pose.rotation),
                         drawsImage ? DrawnSprite(o) : nullptr,
-                        drawsImage ? Shaded(o.image->tint, pose) : Color{}, pose.rotation != 0});
+                        drawsImage ? Shaded(o.image->tint, pose) : Color{}, pose.rotation != 0,
+                        pose.scale != 1});
   }
   if (o.burst) AddSpecks(o, box);
   for (const auto& c : o.children()) Visit(*c, box);
@@ -254,6 +255,7 @@ SceneRenderer::Drawn SceneRenderer::Resolve(const Item& item, const Letterbox& b
   l.angle = item.angle;
   l.tint = item.tint;
   l.turning = item.turning;
+  l.scaling = item.scaling;
   SDL_Rect painted{};
   const SizedTexture* entry = nullptr;
   if (item.sprite && (l.texture = SpriteTexture(*item.sprite, item.rect, kToTheEnd,
@@ -270,9 +272,13 @@ SceneRenderer::Drawn SceneRenderer::Resolve(const Item& item, const Letterbox& b
       const float s = std::min(l.dst.w / float(std::max(w, 1)), l.dst.h / float(std::max(h, 1)));
       l.dst = {l.dst.x + (l.dst.w - w * s) / 2, l.dst.y + (l.dst.h - h * s) / 2, w * s, h * s};
     }
-    if (!InkedBoundsOf(item, l, painted)) painted = PaintedBounds(l.dst, l.angle);
-    d.whole =
-        Turned(l.angle) || (!(t.flat && l.angle == 0) && (int(l.dst.w) != w || int(l.dst.h) != h));
+    // What the game paints itself depends on each pixel's place alone: clipped anywhere, the
+    // pixels are those of the copy painted whole.
+    if (!InkedBoundsOf(item, l, painted)) {
+      painted = PaintedBounds(l.dst, l.angle);
+      d.whole = Turned(l.angle) ||
+                (!(t.flat && l.angle == 0) && (int(l.dst.w) != w || int(l.dst.h) != h));
+    }
   }
   if (const TextTexture* t = TextFor(item, box)) {
     const Rect& r = item.rect;
@@ -347,8 +353,8 @@ void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
     CopyPart(item, look, {0, 0, w, h}, {int(look.dst.x), int(look.dst.y), w, h});
     return;
   }
+  if (software_ && Moved(item, look, w, h) && DrawMoved(item, look)) return;
   const bool turnedInSoftware = software_ && item.turning;
-  if (turnedInSoftware && Turned(item.angle) && DrawTurned(item, look)) return;
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   if (software_ && (item.angle != 0 || int(look.dst.w) != w || int(look.dst.h) != h)) {
     const FrameTemporaries temporaries;
@@ -419,7 +425,7 @@ void SceneRenderer::VisitPreloads(const SceneObject& o, bool hidden, const Lette
   hidden = hidden || !o.activeSelf();
   if (hidden && o.image && o.image->preload && o.image->sprite && preloads_.size() < 16)
     preloads_.push_back(
-        {&o, box.ToWindow(o.WorldRect()), 0, o.image->sprite, o.image->tint, false});
+        {&o, box.ToWindow(o.WorldRect()), 0, o.image->sprite, o.image->tint, false, false});
   for (const auto& c : o.children()) VisitPreloads(*c, hidden, box);
 }
 

@@ -78,6 +78,7 @@ class SceneRenderer {
     const Sprite* sprite;  // null: text only
     Color tint;
     bool turning;  // its angle is motion's, not the scene's
+    bool scaling;  // and its size
   };
   // What decides the pixels an item paints, as it was drawn.
   struct Look {
@@ -88,7 +89,7 @@ class SceneRenderer {
     bool cropped;   // only that part: copied straight, whatever shows of it
     float angle;
     Color tint;
-    bool turning;
+    bool turning, scaling;
     SDL_Texture* text;  // null: no text drawn
     uint64_t textKey;   // its words, size and wrap (a texture made anew may reuse an address)
     SDL_FRect textDst;
@@ -186,9 +187,11 @@ class SceneRenderer {
   void AddChanges(const Drawn& d, const SDL_Rect& scene);
   // Merges nearby rectangles, and any that touches an item drawn whole grows to hold it.
   void SettleChanges();
-  // A copy turned by its motion, turned in one pass onto the software renderer's canvas; false
-  // when SDL must copy it (renderer_motion.cpp).
-  bool DrawTurned(const Item& item, const Look& look);
+  // Whether a copy is turned or scaled by its motion: on the software renderer's canvas the game
+  // copies it in one pass, nearest pixel (renderer_motion.cpp).
+  static bool Moved(const Item& item, const Look& look, int w, int h);
+  // Such a copy painted in one pass; false when SDL must copy it.
+  bool DrawMoved(const Item& item, const Look& look);
   // A burst's specks, drawn where the emitter lies in drawing order (renderer_motion.cpp).
   void AddSpecks(const SceneObject& emitter, const Letterbox& box);
   // The item's text rendered at the size shown; null when it has none or it cannot be rendered.

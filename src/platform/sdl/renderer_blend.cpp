@@ -44,18 +44,19 @@ SceneRenderer::SizedTexture* SceneRenderer::EntryOf(const Look& look) {
 }
 
 bool SceneRenderer::InkedBoundsOf(const Item& item, const Look& look, SDL_Rect& bounds) {
-  const bool turned = item.turning && Turned(look.angle);
-  if (!software_ || look.cropped || (!turned && look.angle != 0)) return false;
+  if (!software_ || look.cropped) return false;
   Uint32 format = 0;
   int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(look.texture, &format, &access, &w, &h) != 0) return false;
+  const bool moved = Moved(item, look, w, h);
   SDL_Surface* canvas = Canvas();
   SizedTexture* entry = EntryOf(look);
-  // As DrawSprite and DrawTurned decide who paints it; a big, mostly clear picture changes where
+  // As DrawSprite and DrawMoved decide who paints it; a big, mostly clear picture changes where
   // its inked parts lie and is not looked through again.
   if (!canvas || canvas->format->format != SDL_PIXELFORMAT_RGB888 || !entry ||
-      !entry->inked.empty() || SDL_QueryTexture(look.texture, &format, &access, &w, &h) != 0 ||
-      format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING ||
-      (!turned && (int(look.dst.w) != w || int(look.dst.h) != h)))
+      !entry->inked.empty() || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING ||
+      (!moved && (look.angle != 0 || int(look.dst.w) != w || int(look.dst.h) != h)))
     return false;
   Pixels picture{nullptr, 0, w, h};
   if (entry->ink.x < 0) {
@@ -64,7 +65,7 @@ bool SceneRenderer::InkedBoundsOf(const Item& item, const Look& look, SDL_Rect& 
     SDL_UnlockTexture(look.texture);
   }
   picture.ink = entry->ink;
-  if (turned) {
+  if (moved) {
     bounds = InkedBounds(picture, look.dst, look.angle);
   } else {
     bounds = entry->ink;

@@ -43,7 +43,8 @@ bool SceneRenderer::Look::operator==(const Look& o) const {
   if (sprite != o.sprite || texture != o.texture || text != o.text) return false;
   const bool turned = Turned(angle);
   if (angle != o.angle && (turned || Turned(o.angle))) return false;
-  if (texture && !(SameSpot(dst, o.dst, turned) && tint == o.tint && turning == o.turning))
+  if (texture && !(SameSpot(dst, o.dst, turned) && tint == o.tint && turning == o.turning &&
+                   scaling == o.scaling))
     return false;
   return !text || (textKey == o.textKey && SameSpot(textDst, o.textDst, turned) &&
                    textColour == o.textColour);

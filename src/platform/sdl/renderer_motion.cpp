@@ -1,7 +1,8 @@
 // The renderer's side of motion: specks of a burst join the frame's drawing list; copies turned
-// by motion are turned in one pass.
+// or scaled by motion are painted in one pass.
 #include <algorithm>
 
+#include "platform/sdl/changed_area.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/turned_copy.h"
 
@@ -17,12 +18,20 @@ void SceneRenderer::AddSpecks(const SceneObject& emitter, const Letterbox& box) 
     Pose faded = pose;
     faded.opacity *= s.opacity;
     if (faded.opacity <= 0) continue;
-    items_.push_back(
-        {&emitter, box.ToWindow(s.rect), -s.angle, s.sprite, Shaded(Color{}, faded), s.angle != 0});
+    items_.push_back({&emitter, box.ToWindow(s.rect), -s.angle, s.sprite, Shaded(Color{}, faded),
+                      s.angle != 0, false});
   }
 }
 
-bool SceneRenderer::DrawTurned(const Item& item, const Look& look) {
+// SDL would scale such a copy with its filter into a picture of its own, then blend that (a
+// kitchen's tiles growing in at 3840x2160: 35-45 ms a frame); nearest pixel, as a turned copy
+// is, hardly shows while it moves.
+bool SceneRenderer::Moved(const Item& item, const Look& look, int w, int h) {
+  return (item.turning && Turned(look.angle)) ||
+         (item.scaling && (int(look.dst.w) != w || int(look.dst.h) != h));
+}
+
+bool SceneRenderer::DrawMoved(const Item& item, const Look& look) {
   SDL_Surface* canvas = Canvas();
   Pixels picture{nullptr, 0, 0, 0};
   if (!canvas || !LockPixels(look.texture, picture)) return false;

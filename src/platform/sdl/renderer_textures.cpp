@@ -317,7 +317,7 @@ SDL_Surface* SceneRenderer::LoadSurface(const Sprite& sprite, SpriteTextures& t,
 
 SDL_Texture* SceneRenderer::ToTexture(SDL_Surface* surface) {
   // The software renderer's pictures with alpha stay readable, for copies turned in one pass
-  // (DrawTurned); its streaming textures are the same pixels as its others.
+  // (DrawMoved); its streaming textures are the same pixels as its others.
   SDL_Texture* tex = nullptr;
   if (software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
       (tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
