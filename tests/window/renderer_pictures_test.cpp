@@ -25,6 +25,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/sdl/decode_pool.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/png_rows.h"
 #include "platform/sdl/renderer.h"
@@ -381,6 +382,42 @@ TEST_F(RendererPictures, EveryPictureOfANewSceneIsDrawnInItsPlace) {
     ExpectColour(Pixel(160 + 320 * (i % 6), 270 + 540 * (i / 6)), i % 3 == 0   ? kRed
                                                                   : i % 3 == 1 ? kGreen
                                                                                : kBlue);
+  }
+}
+
+// A big picture asked for ahead (before the window opened) at the size the window then draws it
+// is drawn from that decoding; asked for at another size (the window came out another size), it
+// is decoded again for the size drawn. Each decoding ahead is waited for and its file then
+// painted another colour, so the colour drawn tells which decoding was used.
+TEST_F(RendererPictures, APictureAskedAheadIsDrawnFromThatDecodingOnlyAtTheSizeItWasAskedFor) {
+  const struct {
+    int aheadW, aheadH;
+    Rgb want;
+  } cases[] = {{kCanvasW, kCanvasH, kRed}, {1280, 720, kGreen}, {3840, 2160, kGreen}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.aheadW) + "x" + std::to_string(c.aheadH));
+    const std::string name = "title" + std::to_string(c.aheadW);
+    const Sprite* title = AddSvg(name, 1200, 600, kBlue);
+    AddPictures(name, 1200, 600, kRed);
+    scenes_.Add(name, [&](engine::Engine& e, engine::SceneObject& root) {
+      Show(e, root, title, 960, 540, 1200, 600);
+    });
+    Open(name);
+    engine::DecodePool pool(2);
+    std::vector<std::unique_ptr<engine::PictureLoad>> ahead = engine::SceneRenderer::AskAhead(
+        *engine_,
+        engine::Letterbox::Fit(engine_->sceneWidth(), engine_->sceneHeight(), float(c.aheadW),
+                               float(c.aheadH)),
+        dir_ / "pictures", pool);
+    ASSERT_EQ(ahead.size(), 1u);
+    EXPECT_TRUE(ahead[0]->Step(~Uint64{0}));
+    AddPictures(name, 1200, 600, kGreen);
+    engine::SceneRenderer r(sdl_, dir_ / "pictures", &pool);
+    r.Adopt(std::move(ahead));
+    Draw(r);
+    ExpectColour(Pixel(960, 540), c.want);
+    ExpectColour(Pixel(960 + 600 - 1, 540 + 300 - 1), c.want);  // drawn 1200x600 all the same
+    EXPECT_EQ(r.spriteTextureCount(), 1u);
   }
 }
 

@@ -16,9 +16,6 @@ constexpr SDL_Color kBars{232, 224, 240, 255};         // soft lilac beside the 
 constexpr SDL_Color kSceneGround{255, 249, 238, 255};  // under the scene's own background
 // Textures not drawn for this many drawn frames are freed (pictures a scene no longer shows).
 constexpr uint64_t kForgetAfterFrames = 1800;
-// A picture drawn over this share of the scene or more gets a texture of exactly its drawn size,
-// so that no renderer rescales it on every frame (the software one pays per pixel for that).
-constexpr float kBigShare = 0.25f;
 
 // FNV-1a over 64-bit words: enough to tell frames apart, cheap enough to run every frame.
 struct Signature {
@@ -96,21 +93,28 @@ uint64_t SceneRenderer::Collect(const Engine& engine, const Letterbox& box) {
 // Tree order is drawing order; a hidden object hides its whole subtree, so it is not entered.
 void SceneRenderer::Visit(const SceneObject& o, const Letterbox& box) {
   if (!o.activeSelf() || o.destroyed()) return;
-  const bool drawsImage = o.DrawsImage();
-  const bool drawsText = o.text && !o.text->text.empty();
-  if (drawsImage || drawsText) {
-    Rect rect = o.WorldRect();
-    const Pose pose = DrawnPose(o, rect);
-    // Scene rotations turn counter-clockwise for positive angles, as a turn about z does with
-    // y up; SDL turns clockwise on a y-down screen, hence the minus.
-    if (pose.opacity > 0)
-      items_.push_back({&o, box.ToWindow(rect), -(o.DrawRotation() + pose.rotation),
-                        drawsImage ? DrawnSprite(o) : nullptr,
-                        drawsImage ? Shaded(o.image->tint, pose) : Color{}, pose.rotation != 0,
-                        pose.scale != 1});
-  }
+  if (Item item; ItemOf(o, box, item)) items_.push_back(item);
   if (o.burst) AddSpecks(o, box);
   for (const auto& c : o.children()) Visit(*c, box);
+}
+
+bool SceneRenderer::ItemOf(const SceneObject& o, const Letterbox& box, Item& item) {
+  const bool drawsImage = o.DrawsImage();
+  const bool drawsText = o.text && !o.text->text.empty();
+  if (!drawsImage && !drawsText) return false;
+  Rect rect = o.WorldRect();
+  const Pose pose = DrawnPose(o, rect);
+  if (pose.opacity <= 0) return false;
+  // Scene rotations turn counter-clockwise for positive angles, as a turn about z does with y up;
+  // SDL turns clockwise on a y-down screen, hence the minus.
+  item = {&o,
+          box.ToWindow(rect),
+          -(o.DrawRotation() + pose.rotation),
+          drawsImage ? DrawnSprite(o) : nullptr,
+          drawsImage ? Shaded(o.image->tint, pose) : Color{},
+          pose.rotation != 0,
+          pose.scale != 1};
+  return true;
 }
 
 bool SceneRenderer::Draw(const Letterbox& box) {
@@ -223,6 +227,7 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     previousSceneStart_ = sceneStart_;
     sceneStart_ = frame_;
     Forget(previousSceneStart_, false);
+    std::erase_if(pending_, [](const Pending& p) { return p.asked == 0; });  // ahead, not drawn
   } else if (frame_ % kForgetAfterFrames == 0) {
     Forget(std::min(frame_ - kForgetAfterFrames, previousSceneStart_), true);
   }

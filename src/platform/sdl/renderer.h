@@ -53,6 +53,18 @@ class SceneRenderer {
   // The same for a scene that is not drawn at all (something else shows in its place).
   void PreloadUndrawn(const Engine& engine, const Letterbox& box);
 
+  // Before the window's renderer exists (while SDL opens the window): the build's pictures (in
+  // `picturesDir`) that the big pictures of `engine`'s scene are drawn from at first sight at
+  // `box` by a renderer with no texture limit, asked for on `pool` so that they decode meanwhile.
+  // A renderer made then takes them (Adopt); drawing at another size, it asks anew and they go
+  // unused.
+  static std::vector<std::unique_ptr<PictureLoad>> AskAhead(
+      const Engine& engine, const Letterbox& box, const std::filesystem::path& picturesDir,
+      DecodePool& pool);
+  // Pictures asked for ahead, for its first frame: those it draws are taken from them as they
+  // are done, the rest are dropped once that frame is drawn.
+  void Adopt(std::vector<std::unique_ptr<PictureLoad>> loads);
+
   // Sprite textures held now, every size of every sprite.
   size_t spriteTextureCount() const;
 
@@ -71,6 +83,9 @@ class SceneRenderer {
 
  private:
   static constexpr size_t kPendingLoads = 32;  // a new screen's pictures, decoding side by side
+  // A picture drawn over this share of the scene or more gets a texture of exactly its drawn
+  // size, so that no renderer rescales it on every frame (the software one pays per pixel for it).
+  static constexpr float kBigShare = 0.25f;
   struct Item {
     const SceneObject* object;
     Rect rect;             // in window pixels
@@ -142,6 +157,12 @@ class SceneRenderer {
   };
 
   void Visit(const SceneObject& o, const Letterbox& box);
+  // The item an active object draws now, if it draws one.
+  static bool ItemOf(const SceneObject& o, const Letterbox& box, Item& item);
+  // The size of the texture a picture drawn at `drawn` gets: exactly that size when `exact`,
+  // else a size step up; at most `maxTexture` on a side (0: no limit).
+  static SDL_Point TextureSize(const Sprite& sprite, const Rect& drawn, bool exact, bool software,
+                               int maxTexture);
   void VisitPreloads(const SceneObject& o, bool hidden, const Letterbox& box);
   bool AskPreloads(const Engine& engine, const Letterbox& box);
   // kAskOnly: a picture not decoded yet is asked for, not waited for.
@@ -234,7 +255,7 @@ class SceneRenderer {
   // Pictures being decoded, on the pool's threads or the browser's, many at once.
   struct Pending {
     std::unique_ptr<PictureLoad> load;
-    uint64_t asked;  // the frame that last asked for it
+    uint64_t asked;  // the frame that last asked for it; 0: asked for ahead, not yet since
   };
   std::vector<Pending> pending_;
   uint64_t took_ = 0;  // the frame that last took a decoded picture

@@ -84,7 +84,6 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   if (t.failed) return t.sizes.empty() ? nullptr : t.sizes.back().texture;
   // The texture's size: what it is drawn at, quantized up to a size step, or exactly when big
   // and not changing size.
-  int w = 0, h = 0;
   const bool sized = t.svg && sprite.width > 0 && sprite.height > 0;
   bool exact = false, still = false;
   if (sized) {
@@ -96,26 +95,10 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     if (load && until != kAskOnly) t.lastW = drawn.w, t.lastH = drawn.h;
     if (load && until != kAskOnly) t.lastX = drawn.x, t.lastY = drawn.y;
     exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || firstSight);
-    if (exact) {
-      // The software renderer draws whole pixels of the truncated size, and copies a texture of
-      // exactly that size without any scaling (or the temporary pictures scaling makes).
-      w = software_ ? int(drawn.w) : int(std::ceil(drawn.w - 0.01f));
-      h = software_ ? int(drawn.h) : int(std::ceil(drawn.h - 0.01f));
-    } else {
-      const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
-      // Clamped before the cast: a draw of size zero has a scale of zero, and its logarithm -inf.
-      const float step = std::ceil(std::max(kSmallestBucket, kStepsPerOctave * std::log2(scale)));
-      const float s = std::exp2(step / kStepsPerOctave);
-      w = int(std::ceil(float(sprite.width) * s));
-      h = int(std::ceil(float(sprite.height) * s));
-    }
-    if (maxTexture_ > 0)
-      if (const float over = float(std::max(w, h)) / float(maxTexture_); over > 1) {
-        w = int(std::floor(float(w) / over));
-        h = int(std::floor(float(h) / over));
-      }
-    w = std::max(1, w), h = std::max(1, h);
   }
+  const SDL_Point size =
+      sized ? TextureSize(sprite, drawn, exact, software_, maxTexture_) : SDL_Point{0, 0};
+  const int w = size.x, h = size.y;
   // What shows of it, in its own pixels at that size: a texture holding that part will do.
   SDL_Rect seen{0, 0, w, h};
   const bool mayCrop = exact && software_ && straight && !SDL_RectEmpty(&sceneClip_);
@@ -271,6 +254,61 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   if (load) best->lastUsed = frame_;
   if (entry) *entry = best;
   return best->texture;
+}
+
+SDL_Point SceneRenderer::TextureSize(const Sprite& sprite, const Rect& drawn, bool exact,
+                                     bool software, int maxTexture) {
+  int w = 0, h = 0;
+  if (exact) {
+    // The software renderer draws whole pixels of the truncated size, and copies a texture of
+    // exactly that size without any scaling (or the temporary pictures scaling makes).
+    w = software ? int(drawn.w) : int(std::ceil(drawn.w - 0.01f));
+    h = software ? int(drawn.h) : int(std::ceil(drawn.h - 0.01f));
+  } else {
+    const float scale = std::max(drawn.w / float(sprite.width), drawn.h / float(sprite.height));
+    // Clamped before the cast: a draw of size zero has a scale of zero, and its logarithm -inf.
+    const float step = std::ceil(std::max(kSmallestBucket, kStepsPerOctave * std::log2(scale)));
+    const float s = std::exp2(step / kStepsPerOctave);
+    w = int(std::ceil(float(sprite.width) * s));
+    h = int(std::ceil(float(sprite.height) * s));
+  }
+  if (maxTexture > 0)
+    if (const float over = float(std::max(w, h)) / float(maxTexture); over > 1) {
+      w = int(std::floor(float(w) / over));
+      h = int(std::floor(float(h) / over));
+    }
+  return {std::max(1, w), std::max(1, h)};
+}
+
+std::vector<std::unique_ptr<PictureLoad>> SceneRenderer::AskAhead(
+    const Engine& engine, const Letterbox& box, const std::filesystem::path& picturesDir,
+    DecodePool& pool) {
+  PictureFiles files(picturesDir, &pool);
+  // Their textures are made on the CPU, as the software renderer's are.
+  files.SetCpuTextures(true);
+  std::vector<std::unique_ptr<PictureLoad>> loads;
+  const Rect area = box.SceneArea();
+  const float big = kBigShare * area.w * area.h;
+  // Only the big ones: every renderer draws those at first sight at exactly their drawn size.
+  const auto visit = [&](const auto& self, const SceneObject& o) -> void {
+    if (!o.activeSelf() || o.destroyed()) return;
+    if (Item item; ItemOf(o, box, item) && item.sprite && item.rect.w * item.rect.h >= big) {
+      const Sprite& s = *item.sprite;
+      if (s.emoji.empty() && IsSvg(s) && s.width > 0 && s.height > 0 && files.HasPictures(s) &&
+          loads.size() < kPendingLoads) {
+        const SDL_Point size = TextureSize(s, item.rect, true, true, 0);
+        loads.push_back(files.Start(s, size.x, size.y));
+      }
+    }
+    for (const auto& c : o.children()) self(self, *c);
+  };
+  visit(visit, engine.root());
+  return loads;
+}
+
+void SceneRenderer::Adopt(std::vector<std::unique_ptr<PictureLoad>> loads) {
+  for (auto& load : loads)
+    if (pending_.size() < kPendingLoads) pending_.push_back({std::move(load), 0});
 }
 
 void SceneRenderer::MakeAskedBefore(const Sprite& sprite, SpriteTextures& t) {

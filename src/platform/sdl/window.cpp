@@ -106,6 +106,15 @@ struct NoFilterAfter {
   ~NoFilterAfter() { SDL_SetEventFilter(nullptr, nullptr); }
 };
 
+// The size the window will draw at, as far as it is known before it exists: the desktop's for
+// full screen, else the size asked for (a window manager may give another).
+SDL_Point ExpectedSize(const WindowOptions& options) {
+  SDL_DisplayMode mode{};
+  if (options.fullscreen && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
+    return {mode.w, mode.h};
+  return {options.width, options.height};
+}
+
 double FramePeriod(SDL_Window* window) {
   SDL_DisplayMode mode{};
   const bool known =
@@ -171,55 +180,15 @@ int RunWindow(GameData& data, const WindowOptions& options) {
   IMG_Init(IMG_INIT_PNG);
   if (TTF_Init() != 0) SDL_Log("Text is not available: %s", TTF_GetError());
 
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-#ifdef __EMSCRIPTEN__
-  // The browser draws through WebGL: a window made for GL at once is not made again by the
-  // renderer (each time the canvas's buffer is reallocated, some 10-20 ms of the start).
-  flags |= SDL_WINDOW_OPENGL;
-#endif
-  std::unique_ptr<SDL_Window, WindowDeleter> window(
-      SDL_CreateWindow("Little House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       options.width, options.height, flags));
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-  if (window) renderer.reset(CreateGameRenderer(window.get()));
-  if (!renderer) return reader.Wait() ? NoDisplay(SDL_GetError()) : 2;
-
-  std::optional<FreshPages> framebuffer;
-  NoFilterAfter filterOff;
-#ifndef __EMSCRIPTEN__
-  // The software renderer paints into the window's framebuffer: its pages come in while the
-  // first scene is built and its pictures decode.
-  if (SDL_RendererInfo info;
-      SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-    if (SDL_Surface* out = SDL_GetWindowSurface(window.get());
-        out && !SDL_MUSTLOCK(out) &&
-        size_t(out->pitch) * size_t(out->h) >= kFramebufferFaultedApart) {
-      framebuffer.emplace(out->pixels, size_t(out->pitch) * size_t(out->h), kFramebufferThreads);
-      SDL_SetEventFilter(WaitForFramebuffer, &*framebuffer);
-    }
-#endif
-
-  // A screenshot is a picture, not a performance: no sound card is touched for it.
-  std::unique_ptr<WindowAudio> audio = screenshot ? SilentAudio() : OpenAudio();
-#ifdef __EMSCRIPTEN__
-  audio = web::TracedAudio(std::move(audio));
-#endif
+  std::unique_ptr<WindowAudio> audio;  // opened once the window is; outlives the engine
   PointerInput input;
-  SdlDevice device(*audio, input);
-  const WindowParts parts{data,
-                          options,
-                          window.get(),
-                          renderer.get(),
-                          *audio,
-                          input,
-                          device,
-                          FramePeriod(window.get()),
-                          framebuffer ? &*framebuffer : nullptr,
-                          pictures};
-  FitView(parts, nullptr);  // the scene space follows the screen's shape from the first scene
+  SdlDevice device(input);
+  // The first scene is built for the size the window is expected to have, before SDL opens it
+  // (at 3840x2160 full screen some 100 ms, SDL waiting for the window manager), so that its big
+  // pictures decode meanwhile; a window of another size lays it out again.
+  const SDL_Point expected = ExpectedSize(options);
+  device.SetScreen(expected.x, expected.y);
   if (!reader.Wait()) return 2;
-
   Engine engine(device, data.assets, *data.scenes);
   engine.SetProgress(options.progress);
   // Screenshots must come out the same every time; play must not.
@@ -232,6 +201,59 @@ int RunWindow(GameData& data, const WindowOptions& options) {
     std::fprintf(stderr, "littlehouse: %s\n", error.c_str());
     return 2;
   }
+  std::vector<std::unique_ptr<PictureLoad>> ahead;
+  if (pictures)
+    ahead = SceneRenderer::AskAhead(engine,
+                                    Letterbox::Fit(engine.sceneWidth(), engine.sceneHeight(),
+                                                   float(expected.x), float(expected.y)),
+                                    data.picturesDir, *pictures);
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+  // The browser draws through WebGL: a window made for GL at once is not made again by the
+  // renderer (each time the canvas's buffer is reallocated, some 10-20 ms of the start).
+  flags |= SDL_WINDOW_OPENGL;
+#endif
+  std::unique_ptr<SDL_Window, WindowDeleter> window(
+      SDL_CreateWindow("Little House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.width, options.height, flags));
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+  if (window) renderer.reset(CreateGameRenderer(window.get()));
+  if (!renderer) return NoDisplay(SDL_GetError());
+
+  std::optional<FreshPages> framebuffer;
+  NoFilterAfter filterOff;
+#ifndef __EMSCRIPTEN__
+  // The software renderer paints into the window's framebuffer: its pages come in while sound
+  // opens and the first frame makes its textures.
+  if (SDL_RendererInfo info;
+      SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    if (SDL_Surface* out = SDL_GetWindowSurface(window.get());
+        out && !SDL_MUSTLOCK(out) &&
+        size_t(out->pitch) * size_t(out->h) >= kFramebufferFaultedApart) {
+      framebuffer.emplace(out->pixels, size_t(out->pitch) * size_t(out->h), kFramebufferThreads);
+      SDL_SetEventFilter(WaitForFramebuffer, &*framebuffer);
+    }
+#endif
+
+  // A screenshot is a picture, not a performance: no sound card is touched for it.
+  audio = screenshot ? SilentAudio() : OpenAudio();
+#ifdef __EMSCRIPTEN__
+  audio = web::TracedAudio(std::move(audio));
+#endif
+  device.SetAudio(*audio);
+  const WindowParts parts{data,
+                          options,
+                          window.get(),
+                          renderer.get(),
+                          *audio,
+                          input,
+                          device,
+                          FramePeriod(window.get()),
+                          framebuffer ? &*framebuffer : nullptr,
+                          pictures,
+                          &ahead};
   WindowLoop loop(parts, engine);
   return screenshot ? loop.Screenshot() : loop.Run();
 }

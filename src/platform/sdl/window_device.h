@@ -15,10 +15,13 @@ namespace engine {
 
 class SdlDevice : public Device {
  public:
-  SdlDevice(WindowAudio& audio, PointerInput& input)
-      : audio_(audio), input_(input), android_(std::string(SDL_GetPlatform()) == "Android") {}
+  explicit SdlDevice(PointerInput& input)
+      : input_(input), android_(std::string(SDL_GetPlatform()) == "Android") {}
 
   void SetScreen(int w, int h) { width_ = w, height_ = h; }
+  // Sound opens once the window is made, after the first scene is built (which plays nothing):
+  // set before the engine's first frame.
+  void SetAudio(WindowAudio& audio) { audio_ = &audio; }
 
   int ScreenWidth() const override { return width_; }
   int ScreenHeight() const override { return height_; }
@@ -26,7 +29,7 @@ class SdlDevice : public Device {
   void Log(std::string_view line) override {
     SDL_Log("%.*s", static_cast<int>(line.size()), line.data());
   }
-  AudioDevice& Audio() override { return audio_; }
+  AudioDevice& Audio() override { return *audio_; }
   void TakePointerEvents(std::vector<PointerEvent>& out) override {
     input_.Take(out);
     out.insert(out.end(), injected_.begin(), injected_.end());
@@ -36,7 +39,7 @@ class SdlDevice : public Device {
   std::vector<PointerEvent>& injected() { return injected_; }
 
  private:
-  WindowAudio& audio_;
+  WindowAudio* audio_ = nullptr;
   PointerInput& input_;
   std::vector<PointerEvent> injected_;
   bool android_;

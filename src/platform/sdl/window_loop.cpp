@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/play/play.h"
 #include "platform/read_file.h"
@@ -45,6 +46,7 @@ WindowLoop::WindowLoop(const WindowParts& parts, Engine& engine)
 void WindowLoop::NewSceneRenderer() {
   scene_.emplace(parts_.renderer, parts_.data.picturesDir, parts_.pictures);
   scene_->DrawChangesOnly(changesOnly_);
+  if (parts_.ahead) scene_->Adopt(std::exchange(*parts_.ahead, {}));
   if (FreshPages* pages = parts_.framebuffer) scene_->BeforePainting([pages] { pages->Wait(); });
 }
 

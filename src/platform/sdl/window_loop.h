@@ -39,6 +39,8 @@ struct WindowParts {
   // The window's framebuffer being faulted in, when the renderer paints into it; else null.
   FreshPages* framebuffer;
   DecodePool* pictures;  // where pictures decode; null: the scene renderer's own threads
+  // The first scene's pictures asked for before the window opened, for the first scene renderer.
+  std::vector<std::unique_ptr<PictureLoad>>* ahead;
 };
 
 // The hub failed to build ahead: the game quit rather than sit on its title. Says so.
