@@ -421,6 +421,95 @@ TEST_F(RendererPictures, APictureAskedAheadIsDrawnFromThatDecodingOnlyAtTheSizeI
   }
 }
 
+// A picture standing turned (not by motion) is turned by SDL once and then copied as it is: the
+// very pixels of SDL's own turned copy, at whole and fractional places, tinted or not, blended by
+// the game onto a canvas of the window's format or by SDL. The reference canvas is the same scene
+// without the picture, then SDL's turned copy of the picture's texture.
+TEST_F(RendererPictures, APictureStandingTurnedPaintsTheSamePixelsAsSdlsTurnedCopy) {
+  constexpr int kW = 200, kH = 120;
+  // Colour across, alpha in bands from clear to opaque, so that every blend step shows.
+  const auto picture = [](int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+            SDL_MapRGBA(s->format, Uint8(x * 255 / w), Uint8(y * 255 / h), 140,
+                        Uint8(std::min(255, (x + 2 * y) % 160 * 2)));
+    return s;
+  };
+  const Sprite* card = AddSvg("card", kW, kH, kBlue);
+  for (const auto& [file, scale] :
+       {std::pair{"card@0.5x.png", 1}, {"card.png", 2}, {"card@2x.png", 4}}) {
+    SDL_Surface* s = picture(kW * scale / 2, kH * scale / 2);
+    ASSERT_EQ(IMG_SavePNG(s, (dir_ / "pictures" / file).c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+  }
+  const struct {
+    float x, y, degrees;
+    Color tint;
+    bool gameBlends;
+  } cases[] = {{960, 540, 12, {}, true},
+               {700.3f, 400.7f, -33.5f, {}, true},
+               {1201.6f, 611.2f, 97, {200, 180, 90, 160}, true},
+               {700.3f, 400.7f, 12, {200, 180, 90, 160}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.degrees) + (c.gameBlends ? " blended by the game" : " by SDL"));
+    engine::SceneObject* shown = nullptr;
+    scenes_.Add("standing", [&](engine::Engine& e, engine::SceneObject& root) {
+      shown = &Show(e, root, card, c.x, c.y, kW, kH);
+      shown->rotation = engine::Quat::FromZDegrees(c.degrees);
+      shown->image->tint = c.tint;
+    });
+    Open("standing");
+    const engine::Letterbox box = engine::Letterbox::Fit(
+        engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
+    SDL_Surface* canvas[2];
+    SDL_Renderer* sdl[2];
+    for (int i = 0; i < 2; ++i) {
+      canvas[i] = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_RGB888);
+      sdl[i] = SDL_CreateSoftwareRenderer(canvas[i]);
+      ASSERT_NE(sdl[i], nullptr) << SDL_GetError();
+      engine::SceneRenderer r(sdl[i], dir_ / "pictures");
+      if (c.gameBlends) r.SetCanvas(canvas[i]);
+      shown->SetActive(i == 0);
+      r.Collect(*engine_, box);
+      r.Draw(box);
+      SDL_RenderFlush(sdl[i]);
+    }
+    // SDL's turned copy of the picture the renderer draws it from (its own pixels, at its size).
+    SDL_Surface* pixels = picture(kW, kH);
+    SDL_Texture* tex =
+        SDL_CreateTexture(sdl[1], SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    ASSERT_EQ(SDL_UpdateTexture(tex, nullptr, pixels->pixels, pixels->pitch), 0);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(tex, c.tint.r, c.tint.g, c.tint.b);
+    SDL_SetTextureAlphaMod(tex, c.tint.a);
+    const SDL_FRect dst{c.x - kW / 2.0f, c.y - kH / 2.0f, float(kW), float(kH)};
+    SDL_RenderCopyExF(sdl[1], tex, nullptr, &dst, -c.degrees, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(sdl[1]);
+    int differ = 0, painted = 0;
+    for (int y = 0; y < kCanvasH; ++y) {
+      const auto* a = static_cast<const Uint32*>(canvas[0]->pixels) + y * canvas[0]->pitch / 4;
+      const auto* b = static_cast<const Uint32*>(canvas[1]->pixels) + y * canvas[1]->pitch / 4;
+      for (int x = 0; x < kCanvasW; ++x) differ += (a[x] & 0xffffff) != (b[x] & 0xffffff);
+    }
+    // The turned copy painted something: the middle of the picture is inked.
+    const auto* mid =
+        static_cast<const Uint32*>(canvas[1]->pixels) + int(c.y) * canvas[1]->pitch / 4 + int(c.x);
+    const auto* ground = static_cast<const Uint32*>(canvas[1]->pixels);
+    painted = (*mid & 0xffffff) != (*ground & 0xffffff);
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(painted);
+    SDL_DestroyTexture(tex);
+    SDL_FreeSurface(pixels);
+    for (int i = 0; i < 2; ++i) {
+      SDL_DestroyRenderer(sdl[i]);
+      SDL_FreeSurface(canvas[i]);
+    }
+  }
+}
+
 // The scene before stays (a room's way back to the hub), a scene left two scenes ago keeps no
 // textures, even when nothing is drawn afterwards (an idle game draws no frames); emoji glyphs,
 // small and shared by every room, stay.
