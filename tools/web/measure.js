@@ -1,7 +1,8 @@
 // The web build's figures beside the smallest SDL2 program that draws one PNG (same libraries,
 // same flags), in headless Debian Chromium, both served with their .br copies:
 //   total transfer (brotli), what arrives before the hub, to the hub on DevTools' "Fast 3G"
-//   profile (cold), the first frame and the hub locally (cold), and the longest main-thread task,
+//   profile (cold), the first frame and the hub locally (cold) and when the hub's frame is on
+//   screen, and the longest main-thread task,
 //   frame gap and audio gap while a room opens (the audio gap also with SDL's own mixing, the
 //   fallback, in the minimal program's column).
 //   node tools/web/measure.js SITE_DIR MINIMAL_DIR      (tools/web/measure.sh builds both)
@@ -34,6 +35,16 @@ function brotliTotal(dir) {
 // (as sent, compressed) and the milliseconds since navigation.
 async function load(browser, url, ready, network) {
   const context = await browser.newContext({ viewport: VIEWPORT, hasTouch: true, isMobile: true });
+  // The first animation frame to begin after the hub's first frame was drawn (the minimal
+  // program's one frame): the browser's commit of that frame, which can wait long for the GPU
+  // process, is over by then, so the frame is on screen.
+  await context.addInitScript((hub) => {
+    requestAnimationFrame(function look() {
+      const drawn = window.littleHouse ? littleHouse.drawn && littleHouse.drawn[hub] : window.firstFrame;
+      if (drawn) window.onScreen = performance.now();
+      else requestAnimationFrame(look);
+    });
+  }, HUB);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
@@ -123,14 +134,19 @@ async function main() {
 
     const small = await load(browser, minimalUrl, minimalDrawn);
     const smallFrame = await small.page.evaluate(() => window.firstFrame);
+    const onScreen = (page) => page.waitForFunction(() => window.onScreen, null, { timeout: 20000, polling: 10 })
+      .then((h) => h.jsonValue());
+    const smallOnScreen = await onScreen(small.page);
     await small.context.close();
     const local = await load(browser, siteUrl, gameAt(HUB));
-    const firstFrame = await local.page.evaluate(() => littleHouse.firstFrame);
     // The hub's first frame on screen (its pictures decoded), which comes a frame or more after
     // its scene opened; a site built before the page told it has no figure.
     const hubDrawn = await local.page.waitForFunction((hub) => !littleHouse.drawn || littleHouse.drawn[hub],
       HUB, { timeout: 20000, polling: 10 }).then(() => local.page.evaluate((hub) =>
       littleHouse.drawn ? littleHouse.drawn[hub] : null, HUB));
+    // (the hub's own when the game draws it first)
+    const firstFrame = await local.page.evaluate(() => littleHouse.firstFrame);
+    const hubOnScreen = await onScreen(local.page);
     row('first payload: the page and what the hub needs (brotli)', kb(local.bytes), kb(small.bytes), '<= 800 KB');
     const change = await roomChange(local.page);
     await local.context.close();
@@ -138,6 +154,8 @@ async function main() {
     row('hub shown, local, cold (ms)', local.ms, small.ms, '<= 300 ms');
     row('hub drawn, local, cold (ms after navigation)', hubDrawn ? Math.round(hubDrawn) : '-',
       Math.round(smallFrame), '');
+    row('hub on screen (next animation frame, ms after navigation)', Math.round(hubOnScreen),
+      Math.round(smallOnScreen), '');
 
     // The same room change with SDL's own mixing on the main thread, the page's fallback.
     const sdl = await load(browser, siteUrl + '?sdlaudio', gameAt(HUB));
