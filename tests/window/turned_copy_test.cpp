@@ -207,3 +207,56 @@ TEST(TurnedCopy, LooksOnlyWhereTheInkIsAndPaintsTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of one colour on a ground of one colour blends to one pixel wherever a sample falls:
+// a row's pixels blended four at a time and those left over one by one must all come out alike,
+// each channel within a level of s a / 255 + d (255 - a) / 255, at every alpha and fade.
+TEST(TurnedCopy, BlendsEveryPixelOfARowAlike) {
+  struct Blend {
+    Uint32 argb;
+    Uint8 fade;
+    Uint32 ground;
+  };
+  const Blend kBlends[] = {{0xffd04020, 255, 0x102030}, {0x02ffffff, 255, 0x000000},
+                           {0x80c0a030, 255, 0x30f060}, {0xfe102030, 255, 0xffffff},
+                           {0xff2080f0, 170, 0x804020}, {0x5a40e0b0, 3, 0xe0e0e0},
+                           {0xc0ffffff, 254, 0x000000}, {0x7f000000, 129, 0xffffff}};
+  for (const Blend& b : kBlends)
+    for (const double angle : {9.0, -131.0, 90.5}) {
+      SCOPED_TRACE(testing::Message() << std::hex << b.argb << " fade " << int(b.fade) << " on "
+                                      << b.ground << std::dec << " at " << angle);
+      const Surfaces s(90, 70);
+      SDL_FillRect(s.picture, nullptr, b.argb);
+      SDL_FillRect(s.one, nullptr, b.ground);
+      const SDL_FRect dst{60.4f, 70.7f, 130, 101};
+      ASSERT_TRUE(engine::CopyTurned(PixelsOf(s.picture), *s.one, dst, angle,
+                                     {255, 255, 255, b.fade}, {0, 0, kSide, kSide}));
+      const int a = int(b.argb >> 24) * b.fade / 255;
+      Uint32 ideal = 0;
+      for (int shift : {0, 8, 16})
+        ideal |=
+            Uint32((int(b.argb >> shift & 255) * a + int(b.ground >> shift & 255) * (255 - a)) /
+                   255)
+            << shift;
+      int painted = 0, unlike = 0;
+      Uint32 first = b.ground;
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+          const Uint32 p = Pixel(s.one, x, y);
+          if (p == b.ground) continue;
+          if (painted++ == 0) first = p;
+          unlike += p != first;
+        }
+      EXPECT_EQ(unlike, 0) << "of " << painted;
+      if (painted > 0) {
+        EXPECT_LE(Apart(first, ideal), 1) << std::hex << first << " for " << ideal;
+      }
+      if (Apart(ideal, b.ground) > 1) {
+        EXPECT_GT(painted, 100 * 80);
+      }
+    }
+}
+
+}  // namespace

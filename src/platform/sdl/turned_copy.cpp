@@ -7,6 +7,10 @@
 
 #include "platform/sdl/changed_area.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -45,6 +49,42 @@ void Narrow(int64_t at0, int64_t step, double inverse, int64_t limit, int& lo, i
 // How a copy is tinted: not, in its alpha only (a fade), or in colour too.
 enum class Tint { kNone, kAlpha, kColour };
 
+#ifdef __SSE2__
+// The low 32 bits of each lane's product, as a scalar multiply wraps (SSE2 has no such multiply).
+inline __m128i Times32(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_si128(a, 4), _mm_srli_si128(b, 4));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// Blend and Times for four pixels at once, lane for lane the same arithmetic.
+template <Tint kTint>
+inline void Blend4(const Uint32 (&p)[4], Uint32* to, Uint8 fade) {
+  const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i a = _mm_srli_epi32(s, 24);
+  if constexpr (kTint == Tint::kAlpha) {
+    const __m128i m = _mm_add_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(fade)), _mm_set1_epi32(128));
+    a = _mm_srli_epi32(_mm_add_epi32(m, _mm_srli_epi32(m, 8)), 8);
+  }
+  const __m128i zero = _mm_setzero_si128();
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) return;  // all clear
+  auto* const out = reinterpret_cast<__m128i*>(to);
+  const __m128i d = _mm_loadu_si128(out);
+  const __m128i rbMask = _mm_set1_epi32(0xff00ff), gMask = _mm_set1_epi32(0xff00);
+  __m128i rb = _mm_and_si128(d, rbMask), g = _mm_and_si128(d, gMask);
+  rb =
+      _mm_add_epi32(rb, _mm_srli_epi32(Times32(_mm_sub_epi32(_mm_and_si128(s, rbMask), rb), a), 8));
+  g = _mm_add_epi32(g, _mm_srli_epi32(Times32(_mm_sub_epi32(_mm_and_si128(s, gMask), g), a), 8));
+  const __m128i mixed = _mm_or_si128(_mm_and_si128(rb, rbMask), _mm_and_si128(g, gMask));
+  const __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+  const __m128i colour =
+      _mm_and_si128(_mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed)),
+                    _mm_set1_epi32(0xffffff));
+  _mm_storeu_si128(out, _mm_or_si128(colour, _mm_andnot_si128(_mm_set1_epi32(0xffffff), d)));
+}
+#endif
+
 template <Tint kTint>
 void Paint(const Pixels& picture, SDL_Surface& canvas, const SDL_Rect& area, const int64_t (&f)[6],
            SDL_Color tint) {
@@ -59,16 +99,33 @@ void Paint(const Pixels& picture, SDL_Surface& canvas, const SDL_Rect& area, con
     int lo = area.x, hi = area.x + area.w;
     Narrow(ru - (int64_t{ink.x} << kFraction), f[1], inverseU, int64_t(iw) << kFraction, lo, hi);
     Narrow(rv - (int64_t{ink.y} << kFraction), f[4], inverseV, int64_t(ih) << kFraction, lo, hi);
+    // A row's samples fall in the ink over one run of columns (u and v move straight along it):
+    // its ends are found here, and outside it a sample is clear and leaves the pixel as it is.
+    const auto inside = [&](int x) {
+      const int64_t su = (ru + f[1] * x) >> kFraction, sv = (rv + f[4] * x) >> kFraction;
+      return uint64_t(su - ink.x) < iw && uint64_t(sv - ink.y) < ih;
+    };
+    while (lo < hi && !inside(lo)) ++lo;
+    while (hi > lo && !inside(hi - 1)) --hi;
     auto* const out = reinterpret_cast<Uint32*>(rows + ptrdiff_t(y) * canvas.pitch);
     int64_t u = ru + f[1] * lo, v = rv + f[4] * lo;
-    // No branch on what is read: a sample outside the ink reads the first pixel and counts as
-    // clear, and a clear one blends to the pixel under it, so that the reads of one pixel do not
-    // wait on those of the one before.
-    for (int x = lo; x < hi; ++x, u += f[1], v += f[4]) {
-      const int64_t su = u >> kFraction, sv = v >> kFraction;
-      const bool inside = uint64_t(su - ink.x) < iw && uint64_t(sv - ink.y) < ih;
-      Uint32 p = from[inside ? sv * pitch + su : 0];
-      Uint32 a = inside ? p >> 24 : 0;
+    const auto sample = [&] {
+      const Uint32 p = from[(v >> kFraction) * pitch + (u >> kFraction)];
+      u += f[1], v += f[4];
+      return p;
+    };
+    int x = lo;
+#ifdef __SSE2__
+    if constexpr (kTint != Tint::kColour)
+      for (; x + 4 <= hi; x += 4) {
+        // The reads of four pixels do not wait on one another.
+        const Uint32 p[4] = {sample(), sample(), sample(), sample()};
+        Blend4<kTint>(p, out + x, tint.a);
+      }
+#endif
+    for (; x < hi; ++x) {
+      Uint32 p = sample();
+      Uint32 a = p >> 24;
       if constexpr (kTint != Tint::kNone) a = Times(a, tint.a);
       if constexpr (kTint == Tint::kColour)
         p = Times(p >> 16 & 255, tint.r) << 16 | Times(p >> 8 & 255, tint.g) << 8 |
