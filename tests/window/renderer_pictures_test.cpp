@@ -362,6 +362,28 @@ TEST_F(RendererPictures, PicturesComingToRestAtANewSizeAreRefitOneAFrame) {
   }
 }
 
+// One picture shown at several sizes at once (a hunt's find in its place and in its slot) rests
+// at each: a texture of each size, made once, not one a size step off rescaled every frame.
+TEST_F(RendererPictures, APictureShownAtTwoSizesAtOnceRestsAtEach) {
+  const Sprite* sprite = AddSvg("s", 300, 300, kBlue);
+  AddPictures("s", 300, 300, kRed);
+  scenes_.Add("twice", [&](engine::Engine& e, engine::SceneObject& root) {
+    Show(e, root, sprite, 400, 540, 250, 250);
+    Show(e, root, sprite, 1200, 540, 130, 130);
+  });
+  Open("twice");
+  engine::SceneRenderer r(sdl_, dir_ / "pictures");
+  Draw(r);  // the second size decodes aside, drawn from the first meanwhile
+  for (int frame = 1; frame < 5; ++frame) {
+    SCOPED_TRACE(frame);
+    r.RedrawAll();
+    Draw(r);
+    EXPECT_EQ(r.spriteTextureCount(), 2u);
+    ExpectColour(Pixel(400, 540), kRed);
+    ExpectColour(Pixel(1200, 540), kRed);
+  }
+}
+
 // Many new pictures in one frame, each where its object is.
 TEST_F(RendererPictures, EveryPictureOfANewSceneIsDrawnInItsPlace) {
   std::vector<const Sprite*> sprites;

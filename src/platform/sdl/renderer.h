@@ -148,8 +148,11 @@ class SceneRenderer {
     bool failed = false;
     bool flat = false;  // one plain colour: drawn as a filled rectangle
     SDL_Color flatColour{};
-    float lastW = 0, lastH = 0;  // the size it was drawn at last
-    float lastX = 0, lastY = 0;  // and the place
+    // Where it was drawn in the last frame that drew it and so far in this one: a picture shown
+    // at several sizes at once (a hunt's find, in its place, its bubble and its slot) rests at
+    // each of them.
+    std::vector<Rect> drawnBefore, drawnNow;
+    uint64_t drawnFrame = 0;  // the frame drawnNow is of
     // The frame its first texture was made in: within that frame it is still seen for the first
     // time, whether its picture came while the frame asked for it or when it waited.
     uint64_t firstMade = 0;

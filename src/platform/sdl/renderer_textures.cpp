@@ -87,13 +87,23 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
   const bool sized = t.svg && sprite.width > 0 && sprite.height > 0;
   bool exact = false, still = false;
   if (sized) {
-    const bool steady = drawn.w == t.lastW && drawn.h == t.lastH;
+    if (load && until != kAskOnly && t.drawnFrame != frame_) {
+      t.drawnBefore.swap(t.drawnNow);
+      t.drawnNow.clear();
+      t.drawnFrame = frame_;
+    }
+    bool steady = false;
+    for (const auto* draws : {&t.drawnBefore, &t.drawnNow})
+      for (const Rect& r : *draws)
+        if (r.w == drawn.w && r.h == drawn.h) {
+          steady = true;
+          still = still || (r.x == drawn.x && r.y == drawn.y);
+        }
     const bool firstSight =
         t.sizes.empty() || t.firstMade == frame_ || t.firstDrawn == 0 || t.firstDrawn == frame_;
-    still = (steady && drawn.x == t.lastX && drawn.y == t.lastY) || firstSight;
+    still = still || firstSight;
     if (load && until != kAskOnly && t.firstDrawn == 0) t.firstDrawn = frame_;
-    if (load && until != kAskOnly) t.lastW = drawn.w, t.lastH = drawn.h;
-    if (load && until != kAskOnly) t.lastX = drawn.x, t.lastY = drawn.y;
+    if (load && until != kAskOnly) t.drawnNow.push_back(drawn);
     exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || firstSight);
   }
   const SDL_Point size =
