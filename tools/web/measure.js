@@ -81,7 +81,7 @@ async function roomChange(page) {
   await page.waitForFunction(() => littleHouse.laterLoaded, null, { timeout: 60000 });
   await page.waitForTimeout(1000);
   await page.evaluate(() => {
-    window.measured = { longest: 0, gap: 0 };
+    window.measured = { longest: 0, gap: 0, frames: 0, toDrawn: null };
     // How long the speakers went without sound the game had mixed: the browser's own count of
     // rendering underruns, and with SDL's script-processor mixing, how far its callbacks fell
     // behind their one buffer of slack (their audio is silence the browser does not count).
@@ -105,9 +105,15 @@ async function roomChange(page) {
       for (const e of list.getEntries()) measured.longest = Math.max(measured.longest, e.duration);
     }).observe({ entryTypes: ['longtask'] });
     let last = performance.now();
+    addEventListener('touchend', () => { if (measured.toDrawn === null) measured.frames = 0; },
+      { capture: true, passive: true });
+    // The animation frames from the tap until the room's first frame is on screen (whole: a new
+    // scene's first frame waits for its pictures).
     (function frame(now) {
       measured.gap = Math.max(measured.gap, now - last);
       last = now;
+      measured.frames++;
+      if (measured.toDrawn === null && 'Kitchen Scene' in littleHouse.drawn) measured.toDrawn = measured.frames;
       requestAnimationFrame(frame);
     })(last);
   });
@@ -169,6 +175,7 @@ async function main() {
     row('hub shown on Fast 3G, cold (s)', (slow.ms / 1000).toFixed(1), (slowSmall.ms / 1000).toFixed(1), '<= 8 s');
     row('room change: longest task over 50 ms (ms)', Math.round(change.longest) || 'none', '', 'none');
     row('room change: longest frame gap (ms)', Math.round(change.gap), '', '<= 50 ms');
+    row('room change: animation frames from the tap to the room drawn', change.toDrawn, '', '');
     const audio = (c) => `${Math.round(Math.max(c.audio.late, c.audio.underrun || 0))} (${c.audio.mixing})`;
     row('room change: audio gap (ms, who mixes)', audio(change), audio(sdlChange), '0');
   } finally {
