@@ -16,13 +16,9 @@ namespace engine {
 namespace {
 
 // Decoding a new scene's pictures stops after this long in a frame and goes on in the next, the
-// loading picture staying on screen meanwhile. A browser's frame spends it copying decoded rows
-// (png_rows_web.cpp) and has no other work meanwhile: more of it, still well under a long task.
-#ifdef __EMSCRIPTEN__
-constexpr double kDecodeBudget = 0.02;
-#else
+// loading picture staying on screen meanwhile. (A browser's frame that took 20 ms of it held its
+// main thread 30-45 ms on a busy machine: a picture taken in is one call that cannot stop.)
 constexpr double kDecodeBudget = 0.008;
-#endif
 
 // The scene files after the launch scene's: the hub's once the title shows (the manifest lists
 // it right after the title), the others once the hub shows. A browser reads one a frame (each
