@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "platform/sdl/changed_area.h"
@@ -204,6 +206,40 @@ TEST(TurnedCopy, LooksOnlyWhereTheInkIsAndPaintsTheSame) {
   for (int i = 0; i < 90 * 70; ++i) px[i] &= 0xffffff;
   const SDL_Rect none = engine::InkBounds(PixelsOf(s.picture));
   EXPECT_TRUE(SDL_RectEmpty(&none));
+}
+
+// A GPU places a copy exactly: every pixel whose centre falls inside the copy's rectangle (turned
+// about its centre, clockwise on screen as SDL turns it) lies within its painted bounds.
+TEST(PaintedBounds, HoldEveryPixelAnExactlyPlacedCopyCovers) {
+  const struct {
+    SDL_FRect dst;
+    double angle;
+  } cases[] = {
+      {{10.9f, 20.9f, 30.9f, 12.9f}, 0},     // far edges past a pixel's middle
+      {{5.49f, 7.45f, 0.6f, 0.7f}, 0},       // smaller than a pixel
+      {{-3.3f, 40.8f, 51.45f, 22.55f}, 0},   // past the left edge
+      {{30.25f, 28.75f, 40.5f, 20.5f}, 30},  // turned
+      {{12.6f, 9.4f, 61.3f, 3.2f}, 90.5},    // a thin strip nearly upright
+      {{44.1f, 33.9f, 17.7f, 26.3f}, 200.25},
+  };
+  for (const auto& c : cases) {
+    const SDL_Rect b = engine::PaintedBounds(c.dst, c.angle, false);
+    const double a = c.angle * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
+    const double cx = c.dst.x + c.dst.w / 2.0, cy = c.dst.y + c.dst.h / 2.0;
+    int covered = 0, outside = 0;
+    for (int y = -20; y < 140; ++y)
+      for (int x = -20; x < 140; ++x) {
+        // The pixel's centre turned back into the copy's own frame.
+        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        const double u = dx * cs + dy * sn, v = -dx * sn + dy * cs;
+        if (std::abs(u) >= c.dst.w / 2.0 || std::abs(v) >= c.dst.h / 2.0) continue;
+        ++covered;
+        const SDL_Point p{x, y};
+        outside += !SDL_PointInRect(&p, &b);
+      }
+    EXPECT_GT(covered, 0) << c.dst.x << "," << c.dst.y << " at " << c.angle;
+    EXPECT_EQ(outside, 0) << c.dst.x << "," << c.dst.y << " at " << c.angle;
+  }
 }
 
 }  // namespace

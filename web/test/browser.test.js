@@ -267,10 +267,33 @@ async function run(browser, url) {
     fs.writeFileSync(path.join(OUT, 'cake-effect.png'), buf);
     effect = { o, png: decodePng(buf) };
   };
+  // A frame of the drag paints only where the ingredient was and is: between two frames the
+  // game paints the one on screen again whole, and not a pixel may differ.
+  let repainted = null;
+  const repaintWhole = () => page.evaluate(() => {
+    const gl = document.getElementById('canvas').getContext('webgl');
+    const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
+    const read = () => {
+      const p = new Uint8Array(w * h * 4);
+      gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, p);
+      return p;
+    };
+    const before = read();
+    if (Module.ccall('lh_repaint_whole', 'number', [], []) !== 1) return null;
+    const after = read();
+    let off = 0, first = -1;
+    for (let i = 0; i < before.length; i += 4)
+      if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2]) {
+        off++;
+        if (first < 0) first = i / 4;
+      }
+    return { off, first: first < 0 ? null : { x: first % w, y: h - 1 - Math.floor(first / w) }, w, h };
+  });
   for (let i = 1; i <= 15; i++) {
     await touch('touchMove', { x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15 });
     await page.waitForTimeout(33);
     await seeEffect();
+    if (i >= 4 && !repainted) repainted = await repaintWhole();
   }
   await page.waitForTimeout(100);
   await touch('touchEnd', null);
@@ -288,6 +311,10 @@ async function run(browser, url) {
     JSON.stringify(cakeStats));
   check(effect && differs(cakeBefore, effect.png, effect.o.page, cakeBefore.width / VIEWPORT.width) > 0.05,
     'the picture changes where the effect shows when the ingredient lands', JSON.stringify(effect && effect.o));
+
+  check(repainted && repainted.off === 0,
+    'a frame painted only where it changed holds the pixels of the frame painted whole',
+    JSON.stringify(repainted));
 
   // A hidden tab is the background: sound pauses and game time stops until it is shown again.
   mark = await lastLine();

@@ -29,10 +29,10 @@ bool Near(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SDL_Rect PaintedBounds(const SDL_FRect& dst, double angle) {
-  // SDL truncates the place and the size to whole pixels.
-  const float x = std::trunc(dst.x), y = std::trunc(dst.y);
-  const float w = std::trunc(dst.w), h = std::trunc(dst.h);
+SDL_Rect PaintedBounds(const SDL_FRect& dst, double angle, bool wholePixels) {
+  const auto whole = [wholePixels](float v) { return wholePixels ? std::trunc(v) : v; };
+  const float x = whole(dst.x), y = whole(dst.y);
+  const float w = whole(dst.w), h = whole(dst.h);
   if (w <= 0 || h <= 0) return {};
   float halfW = w / 2, halfH = h / 2;
   if (Turned(angle)) {

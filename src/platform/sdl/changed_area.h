@@ -14,8 +14,9 @@ inline bool Turned(double angle) {
 }
 
 // Every pixel SDL may paint copying to `dst` at `angle` about its centre, with a pixel to spare
-// for its rounding.
-SDL_Rect PaintedBounds(const SDL_FRect& dst, double angle);
+// for its rounding; `wholePixels`: the place and size truncated first, as its software renderer
+// does (a GPU covers the pixels whose centres the exact rectangle holds).
+SDL_Rect PaintedBounds(const SDL_FRect& dst, double angle, bool wholePixels = true);
 
 // Merges the rectangles that overlap or nearly touch, then the pairs that add the least area
 // until at most `most` are left.

@@ -267,6 +267,7 @@ SceneRenderer::Drawn SceneRenderer::Resolve(const Item& item, const Letterbox& b
   l.tint = item.tint;
   l.turning = item.turning;
   l.scaling = item.scaling;
+  l.wholePixels = software_;
   SDL_Rect painted{};
   const SizedTexture* entry = nullptr;
   if (item.sprite && (l.texture = SpriteTexture(*item.sprite, item.rect, kToTheEnd,
@@ -284,11 +285,11 @@ SceneRenderer::Drawn SceneRenderer::Resolve(const Item& item, const Letterbox& b
       l.dst = {l.dst.x + (l.dst.w - w * s) / 2, l.dst.y + (l.dst.h - h * s) / 2, w * s, h * s};
     }
     // What the game paints itself depends on each pixel's place alone: clipped anywhere, the
-    // pixels are those of the copy painted whole.
+    // pixels are those of the copy painted whole; and a GPU's clip only leaves pixels out.
     if (!InkedBoundsOf(item, l, painted)) {
-      painted = PaintedBounds(l.dst, l.angle);
-      d.whole = Turned(l.angle) ||
-                (!(t.flat && l.angle == 0) && (int(l.dst.w) != w || int(l.dst.h) != h));
+      painted = PaintedBounds(l.dst, l.angle, software_);
+      d.whole = software_ && (Turned(l.angle) || (!(t.flat && l.angle == 0) &&
+                                                  (int(l.dst.w) != w || int(l.dst.h) != h)));
     }
   }
   if (const TextTexture* t = TextFor(item, box)) {
@@ -299,7 +300,7 @@ SceneRenderer::Drawn SceneRenderer::Resolve(const Item& item, const Letterbox& b
     l.textDst = {r.x + (r.w - float(t->w)) / 2, r.y + (r.h - float(t->h)) / 2, float(t->w),
                  float(t->h)};
     l.textColour = item.object->text->color;
-    const SDL_Rect words = PaintedBounds(l.textDst, l.angle);
+    const SDL_Rect words = PaintedBounds(l.textDst, l.angle, software_);
     SDL_UnionRect(&painted, &words, &painted);
   }
   SDL_IntersectRect(&painted, &scene, &d.bounds);

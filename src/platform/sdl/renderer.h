@@ -69,8 +69,9 @@ class SceneRenderer {
   size_t spriteTextureCount() const;
 
   // For a renderer whose output keeps its pixels between frames (the software renderer on a
-  // window's surface): each frame repaints only where it differs from the one before, with the
-  // same pixels a whole frame would have. Off (the default): every frame paints everything.
+  // window's surface, a browser's canvas that keeps its drawing): each frame repaints only where
+  // it differs from the one before, with the same pixels a whole frame would have. Off (the
+  // default): every frame paints everything.
   void DrawChangesOnly(bool on) { changesOnly_ = on; }
   // The surface a software renderer made with SDL_CreateSoftwareRenderer draws on: copies turned
   // by motion are painted straight onto it (on a window's, without this).
@@ -109,6 +110,7 @@ class SceneRenderer {
     uint64_t textKey;   // its words, size and wrap (a texture made anew may reuse an address)
     SDL_FRect textDst;
     Color textColour;
+    bool wholePixels;  // placed at the whole pixels its place truncates to (the software renderer)
     bool operator==(const Look& o) const;  // what it paints is the same
   };
   struct Drawn {

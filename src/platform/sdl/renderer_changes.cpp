@@ -17,9 +17,9 @@ constexpr double kMostChangedShare = 0.8;
 constexpr size_t kMostAreas = 16;
 
 // The software renderer copies straight to the whole pixels its place and size truncate to; only
-// a turned copy is placed by its exact centre.
-bool SameSpot(const SDL_FRect& a, const SDL_FRect& b, bool turned) {
-  if (turned) return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+// a turned copy is placed by its exact centre. A GPU places every copy exactly.
+bool SameSpot(const SDL_FRect& a, const SDL_FRect& b, bool exact) {
+  if (exact) return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
   return int(a.x) == int(b.x) && int(a.y) == int(b.y) && int(a.w) == int(b.w) &&
          int(a.h) == int(b.h);
 }
@@ -43,10 +43,11 @@ bool SceneRenderer::Look::operator==(const Look& o) const {
   if (sprite != o.sprite || texture != o.texture || text != o.text) return false;
   const bool turned = Turned(angle);
   if (angle != o.angle && (turned || Turned(o.angle))) return false;
-  if (texture && !(SameSpot(dst, o.dst, turned) && tint == o.tint && turning == o.turning &&
+  const bool exact = turned || !wholePixels;
+  if (texture && !(SameSpot(dst, o.dst, exact) && tint == o.tint && turning == o.turning &&
                    scaling == o.scaling))
     return false;
-  return !text || (textKey == o.textKey && SameSpot(textDst, o.textDst, turned) &&
+  return !text || (textKey == o.textKey && SameSpot(textDst, o.textDst, exact) &&
                    textColour == o.textColour);
 }
 

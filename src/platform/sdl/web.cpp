@@ -26,6 +26,7 @@ struct State {
   GameData* data = nullptr;
   std::function<Vec2(Vec2)> toPage;
   std::function<void(bool)> away;
+  std::function<int()> repaintWhole;
   WindowAudio* audio = nullptr;  // the window's sound, while it is open
   std::deque<std::string> trace;
   uint64_t traced = 0;  // lines ever recorded: a line's number, so a reader can ask for newer
@@ -128,10 +129,15 @@ void Detach() {
   S().data = nullptr;
   S().toPage = nullptr;
   S().away = nullptr;
+  S().repaintWhole = nullptr;
 }
 
 void OnAway(std::function<void(bool)> handler) {
   S().away = std::move(handler);
+}
+
+void OnRepaintWhole(std::function<int()> handler) {
+  S().repaintWhole = std::move(handler);
 }
 
 void FramePresented(std::string_view scene) {
@@ -146,6 +152,18 @@ void FramePresented(std::string_view scene) {
   if (scene == shown) return;
   shown = scene;
   lh_scene_presented(shown.c_str());
+}
+
+// clang-format off
+EM_JS(int, lh_canvas_keeps_drawing, (), {
+  if (typeof GLctx === "undefined" || !GLctx) return 0;
+  var a = GLctx.getContextAttributes();
+  return a && a.preserveDrawingBuffer ? 1 : 0;
+});
+// clang-format on
+
+bool CanvasKeepsDrawing() {
+  return lh_canvas_keeps_drawing() != 0;
 }
 
 bool PageAsks(const char* name) {
@@ -243,6 +261,11 @@ EMSCRIPTEN_KEEPALIVE void lh_back() {
 // The page's word that the game is away (1: a hidden tab, or the tablet held upright) or back (0).
 EMSCRIPTEN_KEEPALIVE void lh_away(int away) {
   if (S().away) S().away(away != 0);
+}
+
+// For the browser test: paints the frame on screen again, everything (see OnRepaintWhole).
+EMSCRIPTEN_KEEPALIVE int lh_repaint_whole() {
+  return S().repaintWhole ? S().repaintWhole() : 0;
 }
 
 // The page's word that the files it downloaded after the start are in place.

@@ -28,11 +28,19 @@ bool PageAsks(const char* name);
 
 // What the page's lh_away(1 or 0) calls.
 void OnAway(std::function<void(bool)> handler);
+// What the page's lh_repaint_whole() calls, between two frames: the frame on screen painted
+// again whole, from what it showed (1); -1 when that frame was painted whole already, 0 when
+// nothing could be painted. The browser test compares the pixels before and after.
+void OnRepaintWhole(std::function<int()> handler);
 
 // Tell the page (Module.onFirstFrame, once; Module.onScenePresented(NAME), at the first frame
 // each scene shows; Module.onGameQuit; each when it defined them).
 void FramePresented(std::string_view scene);
 void GameQuit();
+
+// Whether the canvas's WebGL context keeps what was drawn from frame to frame (the page asked
+// for preserveDrawingBuffer), so that a frame need paint only what changed.
+bool CanvasKeepsDrawing();
 
 }  // namespace engine::web
 

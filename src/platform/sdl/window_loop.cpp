@@ -37,7 +37,8 @@ WindowLoop::WindowLoop(const WindowParts& parts, Engine& engine)
       firstFrameFile_(std::getenv("LITTLEHOUSE_FIRST_FRAME_FILE")),
       ticksPerSecond_(static_cast<double>(SDL_GetPerformanceFrequency())),
       lastFrame_(SDL_GetPerformanceCounter()) {
-  changesOnly_ = DrawsIntoWindowSurface();
+  surfaceRects_ = DrawsIntoWindowSurface();
+  changesOnly_ = KeepsDrawing();
   NewSceneRenderer();
   UpdateView();
   if (parts.options.autoplay) autopilot_.emplace(ReadAutoplay(parts.data));

@@ -78,6 +78,9 @@ class WindowLoop {
   // The scene files LoadManifest left, once the first frame shows (none left: nothing to do).
   void ReadLaterScenes();
   bool DrawsIntoWindowSurface() const;
+  // The output keeps its pixels from frame to frame: a window's surface, or a browser's canvas
+  // that keeps its drawing.
+  bool KeepsDrawing() const;
   // To the screen: the whole frame, or only where it changed.
   void Present();
   // A fresh scene renderer (at start, after a lost render device).
@@ -97,7 +100,8 @@ class WindowLoop {
   FrameTrace trace_;
 
   bool open_ = true, background_ = false, redraw_ = true, idle_ = false, turned_ = false;
-  bool changesOnly_ = false;  // each frame paints and shows only what changed
+  bool changesOnly_ = false;   // each frame paints only what changed
+  bool surfaceRects_ = false;  // and only that goes from the window's surface to the screen
   std::vector<PointerEvent> dropped_;
   uint64_t shown_ = 0;  // signature of the frame on screen
   const char* firstFrameFile_ = nullptr;

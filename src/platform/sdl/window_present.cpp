@@ -150,9 +150,23 @@ bool WindowLoop::DrawsIntoWindowSurface() const {
 #endif
 }
 
+// A browser's WebGL canvas that keeps its drawing: each frame its GPU (on a busy machine without
+// one, the browser's software GPU, while the page waits) paints only what changed; every frame of
+// a room's parts popping in had cost the page's main thread some 20-60 ms painted whole.
+bool WindowLoop::KeepsDrawing() const {
+  if (surfaceRects_) return true;
+#ifdef __EMSCRIPTEN__
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(parts_.renderer, &info) == 0 &&
+         !(info.flags & SDL_RENDERER_SOFTWARE) && web::CanvasKeepsDrawing();
+#else
+  return false;
+#endif
+}
+
 void WindowLoop::Present() {
   const std::vector<SDL_Rect>& changed = scene_->changed();
-  if (scene_->drewAll() || !changesOnly_) {
+  if (scene_->drewAll() || !surfaceRects_) {
     SDL_RenderPresent(parts_.renderer);
   } else if (!changed.empty()) {
     SDL_RenderFlush(parts_.renderer);

@@ -43,6 +43,14 @@ int WindowLoop::RunInBrowser() {
   // The page says when the game is away (a hidden tab, or the picture asking to turn the
   // tablet): sound and game time stop at once, and held fingers are lifted.
   web::OnAway([this](bool away) { SetBackground(away); });
+  web::OnRepaintWhole([this] {
+    if (held_ || shown_ == 0) return 0;
+    if (scene_->drewAll()) return -1;
+    scene_->RedrawAll();
+    if (!scene_->Draw(box_)) return 0;
+    SDL_RenderFlush(parts_.renderer);
+    return 1;
+  });
   emscripten_set_main_loop_arg(
       [](void*) {
         if (!webLoop()) emscripten_cancel_main_loop();
