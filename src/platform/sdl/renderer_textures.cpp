@@ -170,7 +170,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
         }
         it = pending_.insert(pending_.end(), {pictureFiles_.Start(sprite, w, h), frame_});
 #ifdef __EMSCRIPTEN__
-        if (!software_) it->load->KeepDecoded();
+        if (!software_) it->load->KeepDecoded(renderer_);
 #endif
       }
       const bool askedBefore = it->asked != frame_;
