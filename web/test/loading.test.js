@@ -85,6 +85,28 @@ async function throttled(browser, url) {
   await context.close();
 }
 
+// A window higher than wide with a mouse (the page's own "turn me" picture is for touch screens):
+// the game's picture asking to turn the screen takes the loading screen's place, and the hub
+// comes once the window is wider.
+async function upright(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 600, height: 900 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  const shown = await page.waitForFunction(() => littleHouse.firstFrame && {
+    loading: !document.getElementById('loading').hidden,
+    canvas: getComputedStyle(document.getElementById('canvas')).visibility,
+    drawn: Object.keys(littleHouse.drawn),
+  }, null, { timeout: 30000 }).then((h) => h.jsonValue(), () => null);
+  check(!!shown && !shown.loading && shown.canvas === 'visible' && shown.drawn.length === 0,
+    'upright, the game\'s picture asking to turn the screen replaces the loading screen',
+    JSON.stringify(shown));
+  await page.setViewportSize(VIEWPORT);
+  const hub = await page.waitForFunction((hub) => littleHouse.drawn[hub], HUB, { timeout: 30000 })
+    .then(() => true, () => false);
+  check(hub, 'turned wide, the hub is drawn');
+  await context.close();
+}
+
 // A fault on the way in ends on the error screen, in the game's language, with a retry button
 // that plays once the fault is gone.
 async function failing(browser, server, url, what, setUp, clear, kind, locale = 'en-US') {
@@ -165,6 +187,7 @@ async function main() {
   const faults = server.faults;
   try {
     await throttled(browser, url);
+    await upright(browser, url);
     await failing(browser, server, url, 'a missing file (404)',
       async () => { faults.missing = /\.wasm$/; }, async () => { faults.missing = null; }, 'missing');
     await failing(browser, server, url, 'a wasm that does not compile',

@@ -140,15 +140,18 @@ void OnRepaintWhole(std::function<int()> handler) {
   S().repaintWhole = std::move(handler);
 }
 
-void FramePresented(std::string_view scene) {
+void FirstFramePresented() {
   static bool first = true;
+  if (!first) return;
+  first = false;
+  EM_ASM({
+    if (Module.onFirstFrame) Module.onFirstFrame();
+  });
+}
+
+void FramePresented(std::string_view scene) {
   static std::string shown;  // the scene of the last frame presented
-  if (first) {
-    first = false;
-    EM_ASM({
-      if (Module.onFirstFrame) Module.onFirstFrame();
-    });
-  }
+  FirstFramePresented();
   if (scene == shown) return;
   shown = scene;
   lh_scene_presented(shown.c_str());

@@ -36,6 +36,8 @@ void OnRepaintWhole(std::function<int()> handler);
 // Tell the page (Module.onFirstFrame, once; Module.onScenePresented(NAME), at the first frame
 // each scene shows; Module.onGameQuit; each when it defined them).
 void FramePresented(std::string_view scene);
+// Only the first of those (a frame of no scene: the picture asking to turn the screen).
+void FirstFramePresented();
 void GameQuit();
 
 // Whether the canvas's WebGL context keeps what was drawn from frame to frame (the page asked

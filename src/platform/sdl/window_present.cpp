@@ -78,6 +78,9 @@ bool WindowLoop::ShowTurnPicture(Uint64 now) {
   if (redraw_) {
     turnPicture_.Draw();
     SDL_RenderPresent(parts_.renderer);
+#ifdef __EMSCRIPTEN__
+    web::FirstFramePresented();  // the page's loading screen gives way to it
+#endif
     redraw_ = false;
   }
   return true;
