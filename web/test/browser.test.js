@@ -546,6 +546,8 @@ async function keptProgress(browser, url) {
   const shown = await whenShown(page, call, sticker);
   if (!check(shown && shown.shown, 'a sticker kept in the browser is on the hub after a reload'))
     return context.close();
+  // A parent holds what is on screen: the hub's first frame may come after its scene opened.
+  await page.waitForFunction((hub) => littleHouse.drawn[hub], PATHS.hubScene, { timeout: 30000 });
   const clear = JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuClear]));
   const x = clear.page.x + clear.page.w / 2, y = clear.page.y + clear.page.h / 2;
   await holdAt(page, x, y);
