@@ -46,10 +46,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path pictu
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [sprite, t] : sprites_)
-    for (SizedTexture& s : t.sizes) {
-      SDL_DestroyTexture(s.texture);
-      if (s.standing.texture) SDL_DestroyTexture(s.standing.texture);
-    }
+    for (SizedTexture& s : t.sizes) SDL_DestroyTexture(s.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, font] : fonts_) TTF_CloseFont(font);
   if (emojiFont_) TTF_CloseFont(emojiFont_);
@@ -166,10 +163,7 @@ bool SceneRenderer::Draw(const Letterbox& box) {
       }
       if (!waiting || pass == until) break;
     }
-    if (waiting && decodeBudget_ > 0) {
-      TurnStandingAhead();
-      return false;
-    }
+    if (waiting && decodeBudget_ > 0) return false;
 #ifdef __EMSCRIPTEN__
     // A new scene's big textures go to the GPU in a frame of their own, the loading picture
     // staying (once: a frame then draws whatever it made).
@@ -366,8 +360,6 @@ void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
     return;
   }
   if (software_ && Moved(item, look, w, h) && DrawMoved(item, look)) return;
-  if (software_ && !item.turning && !item.scaling && Turned(item.angle) && DrawStanding(item, look))
-    return;
   const bool turnedInSoftware = software_ && item.turning;
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   if (software_ && (item.angle != 0 || int(look.dst.w) != w || int(look.dst.h) != h)) {

@@ -133,15 +133,6 @@ class SceneRenderer {
     SDL_Rect part;
     bool cropped;
     SDL_Rect ink{-1, 0, 0, 0};  // for copies turned in one pass: where its ink lies (x < 0: unseen)
-    // Standing turned (by the scene, not by motion), the picture as SDL turned it once: its inked
-    // part (null: not turned for the angle and size last seen), where that lies from the drawn
-    // rectangle's truncated corner, and that angle and size (renderer_standing.cpp).
-    struct Standing {
-      SDL_Texture* texture = nullptr;
-      SDL_Point at{};
-      double angle = 0;
-      float w = 0, h = 0;
-    } standing{};
   };
   struct SpriteTextures {
     std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, a few sizes for SVGs
@@ -227,13 +218,6 @@ class SceneRenderer {
   static bool Moved(const Item& item, const Look& look, int w, int h);
   // Such a copy painted in one pass; false when SDL must copy it.
   bool DrawMoved(const Item& item, const Look& look);
-  // renderer_standing.cpp: a picture standing turned, copied from the texture of it turned once
-  // (made first if need be); false when SDL must turn it.
-  bool DrawStanding(const Item& item, const Look& look);
-  bool TurnStanding(SizedTexture& entry, const Look& look);
-  // The pictures of this frame's items that stand turned, turned now: while a new scene's other
-  // pictures decode, not in its first frame shown.
-  void TurnStandingAhead();
   // A burst's specks, drawn where the emitter lies in drawing order (renderer_motion.cpp).
   void AddSpecks(const SceneObject& emitter, const Letterbox& box);
   // The item's text rendered at the size shown; null when it has none or it cannot be rendered.

@@ -416,7 +416,6 @@ void SceneRenderer::Forget(uint64_t before, bool glyphs) {
     std::erase_if(sizes, [&](SizedTexture& s) {
       if (s.lastUsed >= before) return false;
       SDL_DestroyTexture(s.texture);
-      if (s.standing.texture) SDL_DestroyTexture(s.standing.texture);
       return true;
     });
     it = sizes.empty() && (!it->second.failed || retry) ? sprites_.erase(it) : std::next(it);
