@@ -76,6 +76,9 @@ const minimalDrawn = () => !!window.firstFrame;
 // The longest main-thread task (over 50 ms: the browser's long-task report) and the longest gap
 // between animation frames from tapping the kitchen's window until the kitchen has settled.
 async function roomChange(page) {
+  // Taps go to what is on screen: the hub's first frame can come well after its scene opened
+  // (until then the page's loading screen takes them).
+  await page.waitForFunction((hub) => littleHouse.drawn[hub], HUB, { timeout: 20000 });
   await tapObject(page, 'Hub/MainMenu/Panel/FirstButton');
   // The hub's music plays (it comes with the later files) before the kitchen's takes over.
   await page.waitForFunction(() => littleHouse.laterLoaded, null, { timeout: 60000 });
