@@ -205,56 +205,75 @@ void LoadScene(benchmark::State& state, const std::string& scene) {
 
 #ifdef LITTLEHOUSE_WINDOW
 // Every picture the scene's objects name, shown or hidden, once each (emoji glyphs are the
-// font's and not counted here).
-std::vector<const engine::Sprite*> NamedPictures(const engine::SceneObject& root) {
-  std::vector<const engine::Sprite*> sprites;
-  std::set<const engine::Sprite*> seen;
+// font's and not counted here); `shown`: only those of objects shown, as the window draws them.
+void AddPictures(const engine::SceneObject& root, bool shown,
+                 std::vector<const engine::Sprite*>& sprites) {
+  std::set<const engine::Sprite*> seen(sprites.begin(), sprites.end());
   auto visit = [&](auto& self, const engine::SceneObject& o) -> void {
+    if (shown && (!o.activeSelf() || o.destroyed())) return;  // its whole subtree hidden
     if (o.image && o.image->sprite && !o.image->sprite->file.empty() &&
-        seen.insert(o.image->sprite).second)
+        (!shown || o.DrawsImage()) && seen.insert(o.image->sprite).second)
       sprites.push_back(o.image->sprite);
     for (auto& c : o.children()) self(self, *c);
   };
   visit(visit, root);
-  return sprites;
 }
 
-// The scene built, then every picture it names decoded the way the window decodes them, at its
-// native size times `drawn` (0.5: a 1280x720 window, half the stage; 1.5: 3840x2160; the window
-// picks the smallest pre-rendered set at or above the size drawn): an SVG's pre-rendered PNG from
-// the build on the window's decoding threads, all asked for at once and then waited for (no
-// checksums, as the window); a PNG sprite, or an SVG the build made no pictures of, on this
-// thread at its native size. No textures are made.
-void LoadSceneWithPictures(benchmark::State& state, const std::string& scene, float drawn) {
+// `sprites` decoded the way the window decodes them, at their native size times `drawn`: an SVG's
+// pre-rendered PNG from the build on the window's decoding threads, all asked for at once and then
+// waited for (no checksums, as the window); a PNG sprite, or an SVG the build made no pictures
+// of, on this thread at its native size. False when one did not decode.
+bool DecodeAll(const engine::PictureFiles& files, const std::vector<const engine::Sprite*>& sprites,
+               float drawn, std::vector<std::unique_ptr<engine::PictureLoad>>& loads) {
+  bool failed = false;
+  for (const engine::Sprite* sprite : sprites) {
+    const bool svg = sprite->file.extension() == ".svg";
+    if (svg && files.HasPictures(*sprite)) {
+      loads.push_back(files.Start(*sprite, engine::ScaledSize(sprite->width, drawn),
+                                  engine::ScaledSize(sprite->height, drawn)));
+      continue;
+    }
+    bool pictures = false;
+    SDL_Surface* surface = svg ? files.LoadSvg(*sprite, sprite->width, sprite->height, pictures)
+                               : engine::LoadPng(*sprite);
+    failed = failed || !surface;
+    SDL_FreeSurface(surface);
+  }
+  for (const auto& load : loads) {
+    load->Step(~Uint64{0});
+    SDL_Surface* surface = load->Take();
+    failed = failed || !surface;
+    SDL_FreeSurface(surface);
+  }
+  loads.clear();
+  return !failed;
+}
+
+// The scene built, then the pictures a window switching to it decodes, at their native size
+// times `drawn` (0.5: a 1280x720 window, half the stage; 1.5: 3840x2160; the window picks the
+// smallest pre-rendered set at or above the size drawn). The window decodes a picture when it
+// first draws it: at a switch those of the objects shown as the scene is built and after its
+// first frame (its scripts' Start and onOpen), both taken here, that frame run; a hidden screen's
+// when it is first shown. `every`: every picture the scene names, shown or hidden, no frame run
+// (what this measured until the window's switch was followed). No textures are made.
+void LoadSceneWithPictures(benchmark::State& state, const std::string& scene, float drawn,
+                           bool every) {
   Session s(scene);
   const engine::PictureFiles files(Game().picturesDir);  // its threads made once, as the window's
   std::vector<std::unique_ptr<engine::PictureLoad>> loads;
+  std::vector<const engine::Sprite*> sprites;
   for (auto _ : state) {
     std::string error;
     if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
-    bool failed = false;
-    for (const engine::Sprite* sprite : NamedPictures(s.engine->root())) {
-      const bool svg = sprite->file.extension() == ".svg";
-      if (svg && files.HasPictures(*sprite)) {
-        loads.push_back(files.Start(*sprite, engine::ScaledSize(sprite->width, drawn),
-                                    engine::ScaledSize(sprite->height, drawn)));
-        continue;
-      }
-      bool pictures = false;
-      SDL_Surface* surface = svg ? files.LoadSvg(*sprite, sprite->width, sprite->height, pictures)
-                                 : engine::LoadPng(*sprite);
-      failed = failed || !surface;
-      SDL_FreeSurface(surface);
+    sprites.clear();
+    AddPictures(s.engine->root(), !every, sprites);
+    if (!every) {
+      s.Frames(1);
+      AddPictures(s.engine->root(), true, sprites);
     }
-    for (const auto& load : loads) {
-      load->Step(~Uint64{0});
-      SDL_Surface* surface = load->Take();
-      failed = failed || !surface;
-      SDL_FreeSurface(surface);
-    }
-    loads.clear();
-    if (failed) state.SkipWithError("a picture did not decode");
+    if (!DecodeAll(files, sprites, drawn, loads)) state.SkipWithError("a picture did not decode");
   }
+  state.counters["pictures"] = double(sprites.size());
 }
 
 // What LoadSceneWithPictures measured before the window decoded on threads: every picture the
@@ -266,7 +285,9 @@ void LoadSceneWithPicturesSerial(benchmark::State& state, const std::string& sce
   for (auto _ : state) {
     std::string error;
     if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
-    for (const engine::Sprite* sprite : NamedPictures(s.engine->root())) {
+    std::vector<const engine::Sprite*> sprites;
+    AddPictures(s.engine->root(), false, sprites);
+    for (const engine::Sprite* sprite : sprites) {
       std::filesystem::path file = sprite->file;
       if (!pictures.empty() && file.extension() == ".svg" &&
           std::filesystem::exists(pictures / (sprite->name + ".png")))
@@ -368,14 +389,18 @@ const bool registered = [] {
     })->Unit(benchmark::kMillisecond);
 #ifdef LITTLEHOUSE_WINDOW
   for (const std::string& scene : Game().scenes->sceneNames()) {
-    for (const auto& [drawn, name] : {std::pair{1.0f, "LoadSceneWithPictures/"},
-                                      {0.5f, "LoadSceneWithPicturesAt1280x720/"},
-                                      {1.5f, "LoadSceneWithPicturesAt3840x2160/"}})
-      benchmark::RegisterBenchmark(
-          (name + scene).c_str(),
-          [scene, drawn](benchmark::State& st) { LoadSceneWithPictures(st, scene, drawn); })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();  // the decoding is on other threads
+    for (const bool every : {false, true})
+      for (const auto& [drawn, size] :
+           {std::pair{1.0f, ""}, {0.5f, "At1280x720"}, {1.5f, "At3840x2160"}})
+        benchmark::RegisterBenchmark(
+            ((every ? "LoadSceneWithEveryPicture" : "LoadSceneWithPictures") + std::string(size) +
+             "/" + scene)
+                .c_str(),
+            [scene, drawn, every](benchmark::State& st) {
+              LoadSceneWithPictures(st, scene, drawn, every);
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();  // the decoding is on other threads
     benchmark::RegisterBenchmark(
         ("LoadSceneWithPicturesSerial/" + scene).c_str(),
         [scene](benchmark::State& st) { LoadSceneWithPicturesSerial(st, scene); })
