@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 #endif
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -204,6 +205,12 @@ void LoadScene(benchmark::State& state, const std::string& scene) {
 }
 
 #ifdef LITTLEHOUSE_WINDOW
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Every picture the scene's objects name, shown or hidden, once each (emoji glyphs are the
 // font's and not counted here); `shown`: only those of objects shown, as the window draws them.
 void AddPictures(const engine::SceneObject& root, bool shown,
@@ -262,6 +269,7 @@ void LoadSceneWithPictures(benchmark::State& state, const std::string& scene, fl
   const engine::PictureFiles files(Game().picturesDir);  // its threads made once, as the window's
   std::vector<std::unique_ptr<engine::PictureLoad>> loads;
   std::vector<const engine::Sprite*> sprites;
+  const double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
     std::string error;
     if (!s.engine->OpenScene(scene, &error)) state.SkipWithError(error.c_str());
@@ -274,6 +282,9 @@ void LoadSceneWithPictures(benchmark::State& state, const std::string& scene, fl
     if (!DecodeAll(files, sprites, drawn, loads)) state.SkipWithError("a picture did not decode");
   }
   state.counters["pictures"] = double(sprites.size());
+  // Every thread's CPU time, the decoders' too: less swayed by a busy machine than the wall clock.
+  state.counters["process_cpu_ms"] =
+      benchmark::Counter(ProcessCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 
 // What LoadSceneWithPictures measured before the window decoded on threads: every picture the
