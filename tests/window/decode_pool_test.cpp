@@ -243,34 +243,51 @@ TEST(ShrunkInBands, ThreadsMakeWhatOneThreadMakesAndSdlsFilterNearly) {
 }
 
 // A background decoded for a 3840x2160 window is made smaller from its file's rows, never whole
-// at its own size: the same pixels as made smaller once decoded. A file not of the size asked
-// for is decoded as it is, for the caller to say so, and one wanted at its own size is not copied.
+// at its own size: the same pixels as made smaller once decoded, at any size it shrinks to on the
+// way (a palette picture from its entries, the others from their colours). A file not of the size
+// asked for is decoded as it is, for the caller to say so, and one wanted at its own size is not
+// copied.
 TEST(ShrunkInBands, ADecodingMadeSmallerOnTheWayIsTheSameAsShrunkAfter) {
   engine::DecodePool pool(4);
-  // A palette picture and one with alpha.
-  for (const char* name : {"kitchen_bg@2x.png", "clap_confetti@2x.png"}) {
+  // Palette pictures: opaque, with alpha, the busiest background; and an RGB one.
+  for (const char* name :
+       {"kitchen_bg@2x.png", "clap_confetti@2x.png", "space_bg@2x.png", "house_bg.png"}) {
     SCOPED_TRACE(name);
     const std::string file = (fs::path(LITTLEHOUSE_PICTURES_DIR) / name).string();
-    const engine::PictureFit fit{5120, 2880, 3840, 2160};
-    bool fitted = false;
-    std::string error;
-    SDL_Surface* onTheWay = engine::DecodePicture(pool, file, &fit, fitted, error);
-    SDL_Surface* after = engine::ShrunkInBands(Whole(file), fit.w, fit.h);
-    ASSERT_NE(onTheWay, nullptr) << error;
-    ASSERT_NE(after, nullptr);
-    EXPECT_TRUE(fitted);
-    EXPECT_TRUE(SamePixels(onTheWay, after));
-    SDL_FreeSurface(onTheWay);
-    SDL_FreeSurface(after);
+    SDL_Surface* whole = Whole(file);
+    ASSERT_NE(whole, nullptr);
+    const int fw = whole->w, fh = whole->h;
+    // Three quarters (a 3840x2160 window's), just over half, just under the whole, and a
+    // different share each way.
+    for (const auto& [w, h] : {std::pair{fw * 3 / 4, fh * 3 / 4},
+                               {fw / 2 + 1, fh / 2 + 1},
+                               {fw - 1, fh - 1},
+                               {fw * 25 / 32, fh * 13 / 25}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+      const engine::PictureFit fit{fw, fh, w, h};
+      bool fitted = false;
+      std::string error;
+      SDL_Surface* onTheWay = engine::DecodePicture(pool, file, &fit, fitted, error);
+      SDL_Surface* after = engine::ShrunkInBands(SDL_DuplicateSurface(whole), fit.w, fit.h);
+      ASSERT_NE(onTheWay, nullptr) << error;
+      ASSERT_NE(after, nullptr);
+      EXPECT_TRUE(fitted);
+      EXPECT_TRUE(SamePixels(onTheWay, after));
+      SDL_FreeSurface(onTheWay);
+      SDL_FreeSurface(after);
+    }
+    SDL_FreeSurface(whole);
 
     // Not of the size asked for, or wanted at its own size.
     for (const engine::PictureFit other :
-         {engine::PictureFit{2560, 1440, 1920, 1080}, engine::PictureFit{5120, 2880, 5120, 2880}}) {
-      SDL_Surface* whole = engine::DecodePicture(pool, file, &other, fitted, error);
-      ASSERT_NE(whole, nullptr) << error;
+         {engine::PictureFit{fw / 2, fh / 2, fw / 3, fh / 3}, engine::PictureFit{fw, fh, fw, fh}}) {
+      bool fitted = true;
+      std::string error;
+      SDL_Surface* as = engine::DecodePicture(pool, file, &other, fitted, error);
+      ASSERT_NE(as, nullptr) << error;
       EXPECT_FALSE(fitted);
-      EXPECT_EQ(whole->w, 5120);
-      SDL_FreeSurface(whole);
+      EXPECT_EQ(as->w, fw);
+      SDL_FreeSurface(as);
     }
   }
 }

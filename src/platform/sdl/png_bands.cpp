@@ -77,6 +77,10 @@ class Bands {
                 reinterpret_cast<Uint8*>(scratch), width_);
     return scratch;
   }
+  // A palette picture's rows kept raw: row `y`'s entries, and the entries' pixels.
+  bool palette() const { return type_ == kPalette; }
+  const Uint8* Entries(int y) const { return raw_.get() + size_t(y) * (Stride() + 1) + 1; }
+  const Uint8 (*colours() const)[4] { return palette_; }
   std::vector<Uint8> Release() { return std::move(bytes_); }
 
  private:
@@ -222,9 +226,13 @@ SDL_Surface* Banded(DecodePool& pool, const std::string& file, std::vector<Uint8
   }
   if (!shrink) return bands.Take();
   fitted = true;
-  SDL_Surface* s = ShrunkRows(
-      &pool, [&](int y, Uint32* scratch) { return bands.Row(y, scratch); }, bands.width(),
-      bands.height(), bands.format(), fit->w, fit->h);
+  SDL_Surface* s = bands.palette()
+                       ? ShrunkPaletteRows(
+                             &pool, [&](int y) { return bands.Entries(y); }, bands.colours(),
+                             bands.width(), bands.height(), bands.format(), fit->w, fit->h)
+                       : ShrunkRows(
+                             &pool, [&](int y, Uint32* scratch) { return bands.Row(y, scratch); },
+                             bands.width(), bands.height(), bands.format(), fit->w, fit->h);
   if (!s) error = file + ": out of memory";
   return s;
 }

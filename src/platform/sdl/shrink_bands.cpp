@@ -166,14 +166,13 @@ bool ShrinksInBands(int fromW, int fromH, int w, int h) {
          2 * w >= fromW && 2 * h >= fromH && double(w) * h >= kBandedPixels;
 }
 
-SDL_Surface* ShrunkRows(DecodePool* pool, const PictureRows& rows, int fromW, int fromH,
-                        Uint32 format, int w, int h) {
-  SDL_Surface* d = UnclearedSurface(w, h, format);
-  if (!d) return nullptr;
-  const Shrink shrink{rows, fromW, fromH, d, Taps(fromW, w), Taps(fromH, h)};
-  const int pieces = (h + kPieceRows - 1) / kPieceRows;
+namespace {
+
+// `d`'s rows made by `rows(y0, y1)`, a piece of them at a time, on `pool`'s threads when not null.
+SDL_Surface* InPieces(DecodePool* pool, SDL_Surface* d, const std::function<void(int, int)>& rows) {
+  const int pieces = (d->h + kPieceRows - 1) / kPieceRows;
   const auto piece = [&](int i) {
-    shrink.Rows(i * kPieceRows, std::min(h, (i + 1) * kPieceRows));
+    rows(i * kPieceRows, std::min(d->h, (i + 1) * kPieceRows));
     return true;
   };
   if (pool)
@@ -181,6 +180,100 @@ SDL_Surface* ShrunkRows(DecodePool* pool, const PictureRows& rows, int fromW, in
   else
     for (int i = 0; i < pieces; ++i) piece(i);
   return d;
+}
+
+// For each pixel of a source line, the first pixel of the smaller line whose tap lies there or
+// further on (the taps go left to right); the line's length after the last.
+std::vector<int> FirstAt(const std::vector<Tap>& taps, int from) {
+  std::vector<int> first(size_t(from) + 1);
+  size_t x = 0;
+  for (int k = 0; k <= from; ++k) {
+    while (x < taps.size() && taps[x].at < k) ++x;
+    first[size_t(k)] = int(x);
+  }
+  return first;
+}
+
+// Marks `flat[k]` where pixels k and k + 1 are one palette entry in row `a` and, unless `down` is
+// false, in row `b` too; the last place is left unmarked, where a search for the unmarked stops.
+void MarkFlat(const Uint8* a, const Uint8* b, bool down, int n, Uint8* flat) {
+  int k = 0;
+#ifdef __SSE2__
+  const __m128i one = _mm_set1_epi8(1);
+  for (; k + 17 <= n; k += 16) {
+    const auto at = [](const Uint8* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const __m128i here = at(a + k), next = at(a + k + 1);
+    __m128i same = _mm_cmpeq_epi8(here, next);
+    if (down)
+      same = _mm_and_si128(same, _mm_and_si128(_mm_cmpeq_epi8(here, at(b + k)),
+                                               _mm_cmpeq_epi8(next, at(b + k + 1))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(flat + k), _mm_and_si128(same, one));
+  }
+#endif
+  for (; k + 1 < n; ++k)
+    flat[k] = a[k] == a[k + 1] && (!down || (a[k] == b[k] && a[k + 1] == b[k + 1]));
+  flat[n - 1] = 0;
+}
+
+struct PaletteShrink {
+  const PaletteRows& rows;
+  Uint32 colours[256];
+  SDL_Surface* to;
+  int fromW;
+  std::vector<Tap> across, down;
+  std::vector<int> firstAt = FirstAt(across, fromW);
+
+  // Each pixel mixed from the same four as ShrunkRows mixes, down then across, in the same steps;
+  // a colour mixed with itself is that colour, so that where a run of one entry covers a pixel's
+  // four it is that entry's colour, neither looked up again nor mixed.
+  void Rows(int y0, int y1) const {
+    const int w = int(across.size());
+    std::vector<Uint8> flat(static_cast<size_t>(fromW));
+    for (int y = y0; y < y1; ++y) {
+      const Tap t = down[size_t(y)];
+      const Uint8 *a = rows(t.at), *b = rows(t.at + 1);
+      MarkFlat(a, b, t.next != 0, fromW, flat.data());
+      auto* line =
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + ptrdiff_t{y} * to->pitch);
+      for (int x = 0; x < w;) {
+        const Tap u = across[size_t(x)];
+        const int k = u.at;
+        if (!flat[size_t(k)]) {
+          line[x++] = Mix(Mix(colours[a[k]], colours[b[k]], t.next),
+                          Mix(colours[a[k + 1]], colours[b[k + 1]], t.next), u.next);
+          continue;
+        }
+        // The run goes on to the first pixel not flat with the next: every pixel whose tap lies
+        // before it is mixed from the run's entry alone.
+        const auto* end =
+            static_cast<const Uint8*>(std::memchr(&flat[size_t(k)], 0, size_t(fromW - k)));
+        const int after = firstAt[size_t(end - flat.data())];
+        std::fill(line + x, line + after, colours[a[k]]);
+        x = after;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+SDL_Surface* ShrunkRows(DecodePool* pool, const PictureRows& rows, int fromW, int fromH,
+                        Uint32 format, int w, int h) {
+  SDL_Surface* d = UnclearedSurface(w, h, format);
+  if (!d) return nullptr;
+  const Shrink shrink{rows, fromW, fromH, d, Taps(fromW, w), Taps(fromH, h)};
+  return InPieces(pool, d, [&](int y0, int y1) { shrink.Rows(y0, y1); });
+}
+
+SDL_Surface* ShrunkPaletteRows(DecodePool* pool, const PaletteRows& rows, const Uint8 (*palette)[4],
+                               int fromW, int fromH, Uint32 format, int w, int h) {
+  SDL_Surface* d = UnclearedSurface(w, h, format);
+  if (!d) return nullptr;
+  PaletteShrink shrink{rows, {}, d, fromW, Taps(fromW, w), Taps(fromH, h)};
+  std::memcpy(shrink.colours, palette, sizeof shrink.colours);
+  return InPieces(pool, d, [&](int y0, int y1) { shrink.Rows(y0, y1); });
 }
 
 }  // namespace engine

@@ -25,4 +25,12 @@ using PictureRows = std::function<const Uint32*(int y, Uint32* scratch)>;
 SDL_Surface* ShrunkRows(DecodePool* pool, const PictureRows& rows, int fromW, int fromH,
                         Uint32 format, int w, int h);
 
+// Row `y` of a palette picture: its entries' numbers, a byte a pixel.
+using PaletteRows = std::function<const Uint8*(int y)>;
+// A `fromW` x `fromH` palette picture given by its rows and its 256 entries (each the 4 bytes a
+// pixel of `format` holds) made as ShrunkRows makes the picture of its colours, pixel for pixel:
+// the flat parts of a background are neither turned into colours first nor mixed.
+SDL_Surface* ShrunkPaletteRows(DecodePool* pool, const PaletteRows& rows, const Uint8 (*palette)[4],
+                               int fromW, int fromH, Uint32 format, int w, int h);
+
 }  // namespace engine
