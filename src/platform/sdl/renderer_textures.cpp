@@ -94,14 +94,15 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     }
     bool steady = false;
     for (const auto* draws : {&t.drawnBefore, &t.drawnNow})
-      for (const Rect& r : *draws)
-        if (r.w == drawn.w && r.h == drawn.h) {
-          steady = true;
-          still = still || (r.x == drawn.x && r.y == drawn.y);
-        }
+      for (const Rect& r : *draws) steady = steady || (r.w == drawn.w && r.h == drawn.h);
+    // At rest where it was drawn just before: a picture drawn in several places (a button's
+    // ground) is not, or each place would get a texture of its own, cropped or enlarged.
+    const std::vector<Rect>& latest = t.drawnNow.empty() ? t.drawnBefore : t.drawnNow;
     const bool firstSight =
         t.sizes.empty() || t.firstMade == frame_ || t.firstDrawn == 0 || t.firstDrawn == frame_;
-    still = still || firstSight;
+    still = (!latest.empty() && latest.back().x == drawn.x && latest.back().y == drawn.y &&
+             latest.back().w == drawn.w && latest.back().h == drawn.h) ||
+            firstSight;
     if (load && until != kAskOnly && t.firstDrawn == 0) t.firstDrawn = frame_;
     if (load && until != kAskOnly) t.drawnNow.push_back(drawn);
     exact = (software_ || drawn.w * drawn.h >= bigArea_) && (steady || firstSight);
