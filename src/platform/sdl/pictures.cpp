@@ -111,15 +111,8 @@ bool PictureLoad::Step(Uint64 until) {
   return rows_.Step(until);
 }
 
-// The size Fitted takes as it is; an emoji's picture comes at its own.
-void PictureLoad::KeepDecoded(SDL_Renderer* renderer) {
-  if (pw_ == 0)
-    rows_.KeepDecoded(renderer, 0, 0);
-  else
-    rows_.KeepDecoded(renderer, std::min(pw_, 2 * w_), std::min(ph_, 2 * h_));
-}
-
 SDL_Texture* PictureLoad::TakeTexture(SDL_Renderer* renderer) {
+  // The size Fitted takes as it is; an emoji's picture comes at its own.
   return pw_ == 0 ? rows_.TakeTexture(renderer, 0, 0)
                   : rows_.TakeTexture(renderer, std::min(pw_, 2 * w_), std::min(ph_, 2 * h_));
 }

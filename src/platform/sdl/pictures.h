@@ -41,7 +41,9 @@ class PictureLoad {
   // Drawn through WebGL: the browser's decoded picture handed to a texture of `renderer` as it is
   // (PngRows::KeepDecoded), when it fits the sprite as Take's picture would; null when it cannot
   // (Take then gives the picture). KeepDecoded before the first Step.
-  void KeepDecoded(SDL_Renderer* renderer);
+  void KeepDecoded() {
+    rows_.KeepDecoded();
+  }
   SDL_Texture* TakeTexture(SDL_Renderer* renderer);
 #endif
   // Once its texture is made: the memory readied for it, if the texture did not take it, goes.

@@ -44,9 +44,9 @@ class PngRows {
   // canvas, its rows, a surface, the texture's upload: some 20-30 ms a frame for the hub's
   // pictures). Null when it cannot, or when the picture is not `w` x `h` (0: any size); Take then
   // gives the picture as without it.
-  // A big one is taken into its texture (of `renderer`, `w` x `h`) a band of rows a Step, as
-  // Step's time allows; Step is done once the last band is in.
-  void KeepDecoded(SDL_Renderer* renderer, int w, int h);
+  void KeepDecoded() {
+    keepDecoded_ = true;
+  }
   SDL_Texture* TakeTexture(SDL_Renderer* renderer, int w, int h);
 #endif
 
@@ -64,13 +64,6 @@ class PngRows {
   int w_ = 0, h_ = 0;  // the size the browser makes it (0: the file's)
   int job_ = 0;        // the browser's decoding (0: none)
   bool keepDecoded_ = false;
-  // Taking a big picture into its texture a band at a time (UploadBands).
-  bool UploadBands(Uint64 until);
-  SDL_Renderer* renderer_ = nullptr;
-  int wantW_ = 0, wantH_ = 0;       // the texture's size (0: the picture's)
-  SDL_Texture* texture_ = nullptr;  // until taken
-  int band_ = 0;                    // the next band to take in
-  bool uploadFailed_ = false;
 #endif
   std::FILE* file_ = nullptr;
   void* png_ = nullptr;   // png_structp

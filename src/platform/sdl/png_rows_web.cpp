@@ -9,7 +9,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/sdl/pictures.h"
 #include "platform/sdl/png_rows.h"
@@ -46,61 +45,8 @@ EM_JS(int, lh_png_start, (const char* path, int w, int h), {
     job.bitmap = bitmap;
     job.width = bitmap.width;
     job.height = bitmap.height;
-    // A big picture for a texture is also cut into bands of rows, a few ahead of the frames that
-    // take them in (lh_png_upload_band): each cut copies its rows on the main thread.
-    var bands = Module.lhPngBands, h = bitmap.height;
-    if (bands && h > 2 * bands.rows && bitmap.width * h >= bands.area) {
-      job.bands = new Array(Math.ceil(h / bands.rows)).fill(null);
-      job.cuts = 0;
-      job.taken = 0;
-      bands.cut(job);
-    }
   }, function () { job.failed = true; });
   return id;
-});
-// Pictures for textures are cut into bands of `rows` rows when they hold `area` pixels or more,
-// `ahead` bands asked for before the frame that takes them in.
-EM_JS(void, lh_png_bands_of, (int rows, int area, int ahead), {
-  Module.lhPngBands = { rows: rows, area: area };
-  Module.lhPngBands.cut = function (job) {
-    var bitmap = job.bitmap, w = job.width, h = job.height;
-    for (; job.cuts < job.bands.length && job.cuts < job.taken + ahead; job.cuts++) {
-      (function (n) {
-        createImageBitmap(bitmap, 0, n * rows, w, Math.min(rows, h - n * rows),
-                          { premultiplyAlpha: "none", colorSpaceConversion: "none" })
-          .then(function (b) {
-            if (!job.bands || job.bitmap !== bitmap) return b.close();  // forgotten meanwhile
-            job.bands[n] = b;
-          }, function () { job.cutFailed = true; });
-      })(job.cuts);
-    }
-  };
-});
-
-// How many bands the decoded picture is cut into (0: none).
-EM_JS(int, lh_png_band_count, (int id), {
-  var job = Module.lhPng.jobs[id];
-  return job && job.bands ? job.bands.length : 0;
-});
-
-// Band `n` of the decoded picture into the texture bound on the game's WebGL context, at its
-// place: 1 when done, -1 when it is not cut yet, 0 when the browser would not.
-EM_JS(int, lh_png_upload_band, (int id, int n), {
-  var job = Module.lhPng.jobs[id], band = job && job.bands && job.bands[n];
-  if (job && job.cutFailed) return 0;
-  if (!band) return job && job.bands ? -1 : 0;
-  try {
-    GLctx.texSubImage2D(GLctx.TEXTURE_2D, 0, 0, n * Module.lhPngBands.rows, GLctx.RGBA,
-                        GLctx.UNSIGNED_BYTE, band);
-  } catch (e) {
-    return 0;
-  } finally {
-    band.close();
-    job.bands[n] = null;
-    job.taken = n + 1;
-    Module.lhPngBands.cut(job);
-  }
-  return 1;
 });
 
 // 0 while decoding, -1 when it failed, else the width (or, with `height`, the height).
@@ -171,24 +117,16 @@ EM_JS(void, lh_png_forget, (int id), {
   var job = Module.lhPng.jobs[id];
   delete Module.lhPng.jobs[id];
   if (job && job.bitmap) job.bitmap.close();
-  if (job && job.bands) job.bands.forEach(function (b) { if (b) b.close(); });
-  if (job) job.bands = null;
 });
 // clang-format on
 
 constexpr int kNotBegun = -1;  // a job waiting for its frame's turn to be handed over
 constexpr int kBand = 64;      // rows copied at a time: some 600 KB of a background
-// A picture for a texture this big (pixels) or bigger is taken in a band of rows at a time, as
-// the frames' decode budget allows: a background's texSubImage2D in one call held a frame 14 ms
-// on an idle machine, 30-40 on a busy one.
-constexpr int kUploadBand = 128;
-constexpr int kBandedArea = 1 << 18;
-constexpr int kCutsAhead = 2;
 
 // Handing a file to the browser costs the main thread a copy of it (some 3-5 ms for a background
 // here): a scene that shows a dozen pictures at once hands them over a few a frame, the rest in
 // later frames' Steps, so that no frame holds the page long.
-constexpr double kHandOverMsPerFrame = 6;
+constexpr double kHandOverMsPerFrame = 12;
 
 // The main loop's frame, by its number. (clang-format would split JavaScript's operators.)
 // clang-format off
@@ -236,7 +174,6 @@ PngRows::PngRows(const std::string& file, int w, int h) : path_(file), w_(w), h_
 
 PngRows::~PngRows() {
   if (job_ > 0) lh_png_forget(job_);
-  if (texture_) SDL_DestroyTexture(texture_);
   SDL_FreeSurface(surface_);
 }
 
@@ -271,8 +208,8 @@ bool PngRows::Step(Uint64 until) {
     Decode();
     return true;
   }
+  if (keepDecoded_) return true;  // TakeTexture takes it from here
   const auto late = [until] { return until != ~Uint64{0} && SDL_GetPerformanceCounter() > until; };
-  if (keepDecoded_) return UploadBands(until);  // TakeTexture takes it from here
   if (!surface_) {
     surface_ =
         SDL_CreateRGBSurfaceWithFormat(0, w, lh_png_size(job_, 1), 32, SDL_PIXELFORMAT_RGBA32);
@@ -302,55 +239,9 @@ bool PngRows::Step(Uint64 until) {
   return true;
 }
 
-void PngRows::KeepDecoded(SDL_Renderer* renderer, int w, int h) {
-  keepDecoded_ = true;
-  renderer_ = renderer;
-  wantW_ = w, wantH_ = h;
-  static bool told = false;  // the page's decodings learn it once
-  if (!told) lh_png_bands_of(kUploadBand, kBandedArea, kCutsAhead);
-  told = true;
-}
-
-bool PngRows::UploadBands(Uint64 until) {
-  const auto late = [until] { return until != ~Uint64{0} && SDL_GetPerformanceCounter() > until; };
-  const int bands = lh_png_band_count(job_);
-  if (bands == 0 || !renderer_ || uploadFailed_) return true;  // TakeTexture takes it whole
-  if (!texture_) {
-    const int bw = lh_png_size(job_, 0), bh = lh_png_size(job_, 1);
-    if (wantW_ > 0 && (bw != wantW_ || bh != wantH_)) return true;
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bw, bh);
-    if (!texture_) return true;
-    if (late()) return false;
-  }
-  // At least one band a call, as with rows.
-  do {
-    const bool bound = SDL_GL_BindTexture(texture_, nullptr, nullptr) == 0;
-    const int uploaded = bound ? lh_png_upload_band(job_, band_) : 0;
-    if (bound) SDL_GL_UnbindTexture(texture_);
-    if (uploaded < 0 && until != ~Uint64{0}) return false;  // its rows come in the next frame
-    if (uploaded <= 0) {
-      // Through the game's memory after all (TakeTexture).
-      SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
-      uploadFailed_ = true;
-      return true;
-    }
-    ++band_;
-  } while (band_ < bands && !late());
-  return band_ >= bands;
-}
-
 SDL_Texture* PngRows::TakeTexture(SDL_Renderer* renderer, int w, int h) {
   SDL_Texture* texture = nullptr;
-  if (keepDecoded_ && !done_ && job_ > 0 && texture_ && band_ >= lh_png_band_count(job_)) {
-    lh_png_forget(job_);
-    job_ = 0;
-    SDL_QueryTexture(texture_, nullptr, nullptr, &width_, &height_);
-    done_ = true;
-    return std::exchange(texture_, nullptr);
-  }
-  if (keepDecoded_ && !done_ && job_ > 0 && !uploadFailed_ && lh_png_band_count(job_) == 0) {
+  if (keepDecoded_ && !done_ && job_ > 0) {
     const int bw = lh_png_size(job_, 0), bh = lh_png_size(job_, 1);
     if (bw > 0 && (w == 0 || (bw == w && bh == h)))
       texture =

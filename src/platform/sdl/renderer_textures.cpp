@@ -171,7 +171,7 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
         }
         it = pending_.insert(pending_.end(), {pictureFiles_.Start(sprite, w, h), frame_});
 #ifdef __EMSCRIPTEN__
-        if (!software_) it->load->KeepDecoded(renderer_);
+        if (!software_) it->load->KeepDecoded();
 #endif
       }
       const bool askedBefore = it->asked != frame_;
