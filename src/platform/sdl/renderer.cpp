@@ -409,11 +409,6 @@ void SceneRenderer::PreloadUndrawn(const Engine& engine, const Letterbox& box) {
 }
 
 bool SceneRenderer::AskPreloads(const Engine& engine, const Letterbox& box) {
-  // What the last frames asked for decodes first: preloads asked meanwhile would hold it up on
-  // the decoding threads (a kitchen's tiles growing in waited 20-40 ms a frame behind its recipe
-  // screens' pictures).
-  for (const Pending& p : pending_)
-    if (!p.ahead && p.asked + 2 >= frame_) return true;
   preloads_.clear();
   VisitPreloads(engine.root(), false, box);
   // Asked for all at once and taken once decoded, one a call: a wait here would hold the frames
@@ -421,10 +416,7 @@ bool SceneRenderer::AskPreloads(const Engine& engine, const Letterbox& box) {
   bool left = false;
   for (const Item& item : preloads_)
     if (!SpriteTexture(*item.sprite, item.rect, kLookOnly, true)) {
-      preloading_ = true;
-      const bool made = SpriteTexture(*item.sprite, item.rect, kAskOnly, true);
-      preloading_ = false;
-      if (made) {
+      if (SpriteTexture(*item.sprite, item.rect, kAskOnly, true)) {
         WarmUp();
         return true;
       }

@@ -261,9 +261,7 @@ class SceneRenderer {
   struct Pending {
     std::unique_ptr<PictureLoad> load;
     uint64_t asked;  // the frame that last asked for it; 0: asked for ahead, not yet since
-    bool ahead;      // asked for by preloading only
   };
-  bool preloading_ = false;  // what SpriteTexture asks for now is a preload
   std::vector<Pending> pending_;
   uint64_t took_ = 0;  // the frame that last took a decoded picture
   // In a browser, textures this big (pixels) or bigger made since they were last drawn once into

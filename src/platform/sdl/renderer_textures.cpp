@@ -169,15 +169,13 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
           if (old == pending_.end()) return nullptr;  // its turn comes
           pending_.erase(old);
         }
-        it = pending_.insert(pending_.end(),
-                             {pictureFiles_.Start(sprite, w, h), frame_, preloading_});
+        it = pending_.insert(pending_.end(), {pictureFiles_.Start(sprite, w, h), frame_});
 #ifdef __EMSCRIPTEN__
         if (!software_) it->load->KeepDecoded();
 #endif
       }
       const bool askedBefore = it->asked != frame_;
       it->asked = frame_;
-      it->ahead = it->ahead && preloading_;
 #ifdef __EMSCRIPTEN__
       // Drawn already at another size (a pop-in growing), it is drawn from its nearest texture
       // while the browser decodes this size, and taken once done: a wait here would decode it
@@ -321,7 +319,7 @@ std::vector<std::unique_ptr<PictureLoad>> SceneRenderer::AskAhead(
 
 void SceneRenderer::Adopt(std::vector<std::unique_ptr<PictureLoad>> loads) {
   for (auto& load : loads)
-    if (pending_.size() < kPendingLoads) pending_.push_back({std::move(load), 0, false});
+    if (pending_.size() < kPendingLoads) pending_.push_back({std::move(load), 0});
 }
 
 void SceneRenderer::MakeAskedBefore(const Sprite& sprite, SpriteTextures& t) {
