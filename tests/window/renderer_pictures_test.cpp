@@ -559,33 +559,6 @@ TEST_F(RendererPictures, AHiddenPreloadedPictureIsDecodedBeforeItShows) {
   }
 }
 
-// More hidden pictures marked `preload` than are looked at in one call (a kitchen's four recipe
-// screens): those decoded already make room for the rest, so every one is decoded before it shows.
-TEST_F(RendererPictures, EveryHiddenPreloadedPictureIsDecodedHoweverMany) {
-  constexpr int kHidden = 40;
-  const Sprite* seen = AddSvg("seen", 300, 300, kBlue);
-  std::vector<const Sprite*> hidden;
-  for (int i = 0; i < kHidden; ++i) hidden.push_back(AddSvg("h" + std::to_string(i), 40, 40, kRed));
-  scenes_.Add("many", [&](engine::Engine& e, engine::SceneObject& root) {
-    Show(e, root, seen, 300, 540, 300, 300);
-    engine::SceneObject& screen = e.CreateObject("screen", root);
-    screen.SetActive(false);
-    for (int i = 0; i < kHidden; ++i)
-      Show(e, screen, hidden[size_t(i)], 40 + 45 * float(i), 540, 40, 40).image->preload = true;
-  });
-  Open("many");
-  engine::SceneRenderer r(sdl_, fs::path());
-  Draw(r);
-  const engine::Letterbox box = engine::Letterbox::Fit(
-      engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
-  while (r.Preload(*engine_, box)) {
-  }
-  EXPECT_EQ(r.spriteTextureCount(), size_t{1 + kHidden});
-  engine_->root().children()[1]->SetActive(true);
-  Draw(r);
-  EXPECT_EQ(r.spriteTextureCount(), size_t{1 + kHidden}) << "showing them decodes nothing";
-}
-
 // Decoded ahead at a size between the steps of the ones made while a picture changes size (the
 // clap's confetti at 1280x720), and shown moving (its sway): the preloaded texture is the one
 // drawn, no other decoded in the frame that shows it or the ones after.

@@ -429,12 +429,9 @@ bool SceneRenderer::AskPreloads(const Engine& engine, const Letterbox& box) {
 void SceneRenderer::VisitPreloads(const SceneObject& o, bool hidden, const Letterbox& box) {
   if (o.destroyed()) return;
   hidden = hidden || !o.activeSelf();
-  if (hidden && o.image && o.image->preload && o.image->sprite && preloads_.size() < 16) {
-    const Rect rect = box.ToWindow(o.WorldRect());
-    // Those ready are left out, so that the next ones (a kitchen's later recipe screens) come.
-    if (!SpriteTexture(*o.image->sprite, rect, kLookOnly, true))
-      preloads_.push_back({&o, rect, 0, o.image->sprite, o.image->tint, false, false});
-  }
+  if (hidden && o.image && o.image->preload && o.image->sprite && preloads_.size() < 16)
+    preloads_.push_back(
+        {&o, box.ToWindow(o.WorldRect()), 0, o.image->sprite, o.image->tint, false, false});
   for (const auto& c : o.children()) VisitPreloads(*c, hidden, box);
 }
 
