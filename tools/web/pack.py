@@ -74,6 +74,20 @@ def first_words(scenes):
             found |= words(yaml.safe_dump(templates[t]))
 
 
+def named_anywhere(assets):
+    """The words of the data's YAML files and of the game's code: a sprite's picture that none of
+    them names is never drawn, so it is not downloaded (its SVG stays, should it be wanted)."""
+    found = set()
+    src = os.path.join(os.path.dirname(os.path.abspath(assets)), 'src')
+    for top in [assets, src]:
+        for folder, _, files in os.walk(top):
+            for f in files:
+                if f.endswith(('.yaml', '.cpp', '.h')):
+                    with open(os.path.join(folder, f), encoding='utf-8') as text:
+                        found |= words(text.read())
+    return found
+
+
 def ogg_seconds(path):
     """Length of an Ogg Vorbis file: its loop's (the LOOPLENGTH comment's, in samples) if it has
     one, else the last page's granule position, over the sample rate."""
@@ -118,6 +132,7 @@ def main():
 
     scenes = os.path.join(a.assets, 'scenes')
     wanted = first_words(scenes)
+    named = named_anywhere(a.assets)
     first, later = {}, {}
     # Every file of the game's data (scenes, texts, SVGs, glyph lists), as the desktop reads it.
     for folder, _, files in os.walk(a.assets):
@@ -133,7 +148,9 @@ def main():
             # one size of each (NAME@0.75x.webp: the canvas has at most 1080 lines)
             name, ext = os.path.splitext(f)
             name = name.split('@')[0]
-            if ext in ('.png', '.webp'):
+            if ext in ('.png', '.webp') and site == '/pictures/' and name not in named:
+                print(f'left out: {f} (nothing names it)')
+            elif ext in ('.png', '.webp'):
                 (first if name in wanted else later)[site + f] = os.path.join(folder, f)
     sizes = os.path.join(a.work, 'sizes')
     shutil.rmtree(sizes, ignore_errors=True)
