@@ -399,40 +399,4 @@ bool SceneRenderer::DrawInkedParts(const Item& item, const Look& look) {
   return true;
 }
 
-bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
-  if (!preloadsLeft_ || sceneChanged_) return false;
-  return AskPreloads(engine, box);
-}
-
-void SceneRenderer::PreloadUndrawn(const Engine& engine, const Letterbox& box) {
-  if (preloadsLeft_) AskPreloads(engine, box);
-}
-
-bool SceneRenderer::AskPreloads(const Engine& engine, const Letterbox& box) {
-  preloads_.clear();
-  VisitPreloads(engine.root(), false, box);
-  // Asked for all at once and taken once decoded, one a call: a wait here would hold the frames
-  // of whatever moves meanwhile.
-  bool left = false;
-  for (const Item& item : preloads_)
-    if (!SpriteTexture(*item.sprite, item.rect, kLookOnly, true)) {
-      if (SpriteTexture(*item.sprite, item.rect, kAskOnly, true)) {
-        WarmUp();
-        return true;
-      }
-      left = true;
-    }
-  preloadsLeft_ = left;
-  return left;
-}
-
-void SceneRenderer::VisitPreloads(const SceneObject& o, bool hidden, const Letterbox& box) {
-  if (o.destroyed()) return;
-  hidden = hidden || !o.activeSelf();
-  if (hidden && o.image && o.image->preload && o.image->sprite && preloads_.size() < 16)
-    preloads_.push_back(
-        {&o, box.ToWindow(o.WorldRect()), 0, o.image->sprite, o.image->tint, false, false});
-  for (const auto& c : o.children()) VisitPreloads(*c, hidden, box);
-}
-
 }  // namespace engine

@@ -164,6 +164,7 @@ class SceneRenderer {
   void Visit(const SceneObject& o, const Letterbox& box);
   // The item an active object draws now, if it draws one.
   static bool ItemOf(const SceneObject& o, const Letterbox& box, Item& item);
+  static bool IsSvg(const Sprite& s);
   // The size of the texture a picture drawn at `drawn` gets: exactly that size when `exact`,
   // else a size step up; at most `maxTexture` on a side (0: no limit).
   static SDL_Point TextureSize(const Sprite& sprite, const Rect& drawn, bool exact, bool software,

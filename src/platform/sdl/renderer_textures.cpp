@@ -58,14 +58,14 @@ SDL_Surface* Cropped(SDL_Surface* s, const SDL_Rect& part) {
       part.w, part.h, s->format->BitsPerPixel, s->pitch, s->format->format);
 }
 
-bool IsSvg(const Sprite& s) {
+}  // namespace
+
+bool SceneRenderer::IsSvg(const Sprite& s) {
   std::string ext = s.file.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return std::tolower(c); });
   return ext == ".svg";
 }
-
-}  // namespace
 
 SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until,
                                           bool straight, const SizedTexture** entry) {
@@ -289,37 +289,6 @@ SDL_Point SceneRenderer::TextureSize(const Sprite& sprite, const Rect& drawn, bo
       h = int(std::floor(float(h) / over));
     }
   return {std::max(1, w), std::max(1, h)};
-}
-
-std::vector<std::unique_ptr<PictureLoad>> SceneRenderer::AskAhead(
-    const Engine& engine, const Letterbox& box, const std::filesystem::path& picturesDir,
-    DecodePool& pool) {
-  PictureFiles files(picturesDir, &pool);
-  // Their textures are made on the CPU, as the software renderer's are.
-  files.SetCpuTextures(true);
-  std::vector<std::unique_ptr<PictureLoad>> loads;
-  const Rect area = box.SceneArea();
-  const float big = kBigShare * area.w * area.h;
-  // Only the big ones: every renderer draws those at first sight at exactly their drawn size.
-  const auto visit = [&](const auto& self, const SceneObject& o) -> void {
-    if (!o.activeSelf() || o.destroyed()) return;
-    if (Item item; ItemOf(o, box, item) && item.sprite && item.rect.w * item.rect.h >= big) {
-      const Sprite& s = *item.sprite;
-      if (s.emoji.empty() && IsSvg(s) && s.width > 0 && s.height > 0 && files.HasPictures(s) &&
-          loads.size() < kPendingLoads) {
-        const SDL_Point size = TextureSize(s, item.rect, true, true, 0);
-        loads.push_back(files.Start(s, size.x, size.y));
-      }
-    }
-    for (const auto& c : o.children()) self(self, *c);
-  };
-  visit(visit, engine.root());
-  return loads;
-}
-
-void SceneRenderer::Adopt(std::vector<std::unique_ptr<PictureLoad>> loads) {
-  for (auto& load : loads)
-    if (pending_.size() < kPendingLoads) pending_.push_back({std::move(load), 0});
 }
 
 void SceneRenderer::MakeAskedBefore(const Sprite& sprite, SpriteTextures& t) {
