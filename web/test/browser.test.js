@@ -550,8 +550,38 @@ async function keptProgress(browser, url) {
   await page.waitForFunction((hub) => littleHouse.drawn[hub], PATHS.hubScene, { timeout: 30000 });
   const clear = JSON.parse(await call('lh_object', 'string', ['string'], [PATHS.menuClear]));
   const x = clear.page.x + clear.page.w / 2, y = clear.page.y + clear.page.h / 2;
-  await holdAt(page, x, y);
-  await page.waitForTimeout(500);
+  // Held until the game has cleared the record: its two seconds are its own clock's, which a busy
+  // machine can stretch past any fixed wait.
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  const cleared = await page.waitForFunction(() =>
+    !FS.readFile('/littlehouse/progress.txt', { encoding: 'utf8' }).includes('sticker cake'),
+    null, { timeout: 30000 }).then(() => true, () => false);
+  await page.mouse.up();
+  if (!check(cleared, 'holding clear empties the progress record')) return context.close();
+  // The game copies the record to the browser's storage in the background: the reload waits
+  // until the stored copy is the cleared one.
+  const stored = await page.waitForFunction(() => new Promise((done) => {
+    const open = indexedDB.open('/littlehouse');
+    open.onerror = () => done(false);
+    open.onsuccess = () => {
+      let get;
+      try {
+        get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA')
+          .get('/littlehouse/progress.txt');
+      } catch (e) {
+        open.result.close();
+        return done(false);
+      }
+      get.onerror = () => { open.result.close(); done(false); };
+      get.onsuccess = () => {
+        open.result.close();
+        const record = get.result && get.result.contents;
+        done(!!record && !new TextDecoder().decode(record).includes('sticker cake'));
+      };
+    };
+  }), null, { timeout: 30000, polling: 100 }).then(() => true, () => false);
+  check(stored, 'the cleared record reaches the browser\'s storage');
   await page.reload();
   await whenShown(page, call, PATHS.menu);
   await page.waitForTimeout(500);
