@@ -10,6 +10,10 @@
   later   every other sound and picture, and all the music (the biggest files): fetched in the
           background once the game shows its first frame; the hub's music starts when it arrives
 
+and early.json: where in `first` the pictures the hub names (and those the launch scene preloads)
+lie, so that the page has the browser decode them while the wasm starts (the hub's pictures had
+been asked for only once `main` had run, and its background took the browser 70-140 ms more).
+
 A name in the first scenes' files that is also a sprite's name puts its picture in `first`;
 templates pass sprite names as parameters, so every word is looked at, not just `sprite:` keys
 (in the templates the first scenes use: the rooms' celebration waits with the rooms).
@@ -18,6 +22,7 @@ templates pass sprite names as parameters, so every word is looked at, not just 
           --out DIR --work DIR
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -31,6 +36,9 @@ import yaml
 # The scene files the start and the hub are built from.
 FIRST_SCENES = ['start.yaml', 'house2.yaml', 'house.yaml', 'hub.yaml', 'common.yaml', 'gate.yaml',
                 'manifest.yaml']
+# The first scene a browser draws (the launch scene is left to the page's loading screen), with
+# what it imports.
+HUB_SCENES = ['house2.yaml', 'hub.yaml', 'common.yaml', 'gate.yaml']
 FONT_PATH = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'  # where the renderer opens it
 # Templates whose uses stay hidden until earned: a first visit's hub draws none of the shelf's
 # stickers, and a later visit has every file in the service worker's copy, so their pictures wait
@@ -52,11 +60,11 @@ def shown(node):
     return node
 
 
-def first_words(scenes):
+def first_words(scenes, names=FIRST_SCENES):
     """The words of the first scenes' files, leaving out the templates none of them uses (the
     rooms' celebration, say): a template counts once its name is a word of what counts."""
     templates, counted = {}, []
-    for name in FIRST_SCENES:
+    for name in names:
         with open(os.path.join(scenes, name), encoding='utf-8') as f:
             doc = shown(yaml.safe_load(f) or {})
         if isinstance(doc, dict):
@@ -72,6 +80,37 @@ def first_words(scenes):
         for t in more:
             used.add(t)
             found |= words(yaml.safe_dump(templates[t]))
+
+
+def preloaded(node):
+    """The sprites a scene's data asks to have decoded before they show (`preload: true`)."""
+    found = set()
+    if isinstance(node, dict):
+        image = node.get('image')
+        if isinstance(image, dict) and image.get('preload') is True and image.get('sprite'):
+            found.add(image['sprite'])
+        for v in node.values():
+            found |= preloaded(v)
+    elif isinstance(node, list):
+        for v in node:
+            found |= preloaded(v)
+    return found
+
+
+def early_pictures(scenes, first):
+    """The first package's pictures the hub names or the launch scene preloads, by site path."""
+    with open(os.path.join(scenes, FIRST_SCENES[0]), encoding='utf-8') as f:
+        wanted = first_words(scenes, HUB_SCENES) | preloaded(yaml.safe_load(f))
+    return sorted(site for site in first if site.startswith(('/pictures/', '/emoji/')) and
+                  os.path.basename(site).split('@')[0].rsplit('.', 1)[0] in wanted)
+
+
+def byte_ranges(js, sites):
+    """Where each of `sites` lies in the package file_packager wrote the loader `js` for."""
+    with open(js, encoding='utf-8') as f:
+        meta = json.loads(re.search(r'loadPackage\((\{"files".*?\})\);', f.read()).group(1))
+    at = {e['filename']: (e['start'], e['end']) for e in meta['files']}
+    return [{'file': s, 'start': at[s][0], 'end': at[s][1]} for s in sites]
 
 
 def named_anywhere(assets):
@@ -185,6 +224,10 @@ def main():
         package(a.packager, root, name, a.out)
         size = os.path.getsize(os.path.join(a.out, name + '.data'))
         print(f'{name}: {len(files)} files, {size // 1024} KB')
+    early = byte_ranges(os.path.join(a.out, 'first.js'), early_pictures(scenes, first))
+    with open(os.path.join(a.out, 'early.json'), 'w', encoding='utf-8') as f:
+        json.dump(early, f)
+    print(f'early: {len(early)} pictures ({", ".join(os.path.basename(e["file"]) for e in early)})')
 
 
 if __name__ == '__main__':

@@ -4,7 +4,8 @@
 - the game's files under content-hashed names (index.<hash>.wasm, ...), so a browser never mixes
   two builds' files, whatever it caches;
 - index.html with the table of those files (name, size, which load first), which its loader
-  fetches with a progress bar;
+  fetches with a progress bar, and where in the first package lie the pictures it has the browser
+  decode while the game starts (the packer's early.json);
 - the icons (web/icon.svg pre-rendered by tools/rasterize), the web app manifest, and the service
   worker with the list of files to precache and a cache named after this build;
 - .br and .gz copies of every file that compresses, for servers that serve them.
@@ -122,6 +123,10 @@ def main():
         with open(os.path.join(a.web, f), 'rb') as t:
             version.update(t.read())
     table['version'] = version.hexdigest()[:12]
+    with open(os.path.join(a.packages, 'early.json'), encoding='utf-8') as f:
+        early = json.load(f)
+    package = next(f['name'] for f in table['first'] if re.match(r'first\..*\.data$', f['name']))
+    table['early'] = {'package': package, 'pictures': early}
     fill(os.path.join(a.web, 'index.html'), '/*FILES*/null', json.dumps(table),
          os.path.join(a.out, 'index.html'))
     fill(os.path.join(a.web, 'sw.js'), '/*BUILD*/null',

@@ -190,6 +190,15 @@ async function run(browser, url) {
   // From the build's pictures, which the browser decodes, not from SVGs rasterized in wasm.
   const decoded = await page.evaluate(() => (Module.lhPng ? Module.lhPng.next - 1 : 0));
   check(decoded > 0, 'the hub\'s pictures are the build\'s, decoded by the browser', `${decoded} decoded`);
+  // The hub's pictures were decoded as their package came in, before the game asked for them: the
+  // hub's first frame asked the browser to decode none of them again.
+  const early = await page.evaluate(() => ({
+    taken: littleHouse.early.filter((e) => e.job.taken).map((e) => e.file.split('/').pop()),
+    asked: Module.lhPng.next - 1,
+  }));
+  check(['house_bg@0.75x.webp', 'room_kitchen@0.75x.webp', 'panel@0.75x.webp']
+    .every((f) => early.taken.includes(f)) && early.taken.length === early.asked,
+  'the hub draws the pictures the page decoded as they came in', JSON.stringify(early));
 
   // First tap: the menu's play button; it also brings sound and full screen.
   let mark = await lastLine();
@@ -214,6 +223,15 @@ async function run(browser, url) {
   }));
   check(later.removed && !later.fullscreen, 'a later key press does not go full screen again',
     JSON.stringify(later));
+
+  // What the game never asked for of those is let go once the rooms' files are in.
+  await waitFor('the rooms\' files are in', () => page.evaluate(() => littleHouse.laterLoaded), 30000);
+  const kept = await page.evaluate(() => ({
+    waiting: Object.keys(Module.lhEarly),
+    held: littleHouse.early.filter((e) => !e.job.taken && !e.job.gone).map((e) => e.file),
+  }));
+  check(kept.waiting.length === 0 && kept.held.length === 0,
+    'the pictures decoded early that the game never asked for are let go', JSON.stringify(kept));
 
   await tap(PATHS.kitchenButton);
   await waitFor('the kitchen opens', async () => (await scene()).scene === PATHS.kitchenScene, 30000);

@@ -21,6 +21,15 @@ namespace {
 EM_JS(int, lh_png_start, (const char* path, int w, int h), {
   if (typeof createImageBitmap !== "function") return 0;
   var name = UTF8ToString(path), bytes;
+  var all = Module.lhPng || (Module.lhPng = { next: 1, jobs: {} });
+  // The page's own decoding of it, begun as the files came in (index.html), when at full size.
+  var early = Module.lhEarly && Module.lhEarly[name];
+  if (early && !(w > 0 && h > 0) && !early.failed) {
+    delete Module.lhEarly[name];
+    early.taken = true;
+    all.jobs[all.next] = early;
+    return all.next++;
+  }
   try {
     // The file's own bytes, not a copy of them: the Blob makes the one copy the browser needs.
     var node = FS.lookupPath(name).node;
@@ -29,7 +38,6 @@ EM_JS(int, lh_png_start, (const char* path, int w, int h), {
   } catch (e) {
     return 0;
   }
-  var all = Module.lhPng || (Module.lhPng = { next: 1, jobs: {} });
   var id = all.next++, job = { bitmap: null, failed: false }, decoding;
   try {
     var type = name.slice(-5) === ".webp" ? "image/webp" : "image/png";
@@ -116,7 +124,9 @@ EM_JS(int, lh_png_upload, (int id), {
 EM_JS(void, lh_png_forget, (int id), {
   var job = Module.lhPng.jobs[id];
   delete Module.lhPng.jobs[id];
-  if (job && job.bitmap) job.bitmap.close();
+  if (!job) return;
+  job.gone = true;  // a decoding still under way lets its bitmap go
+  if (job.bitmap) job.bitmap.close();
 });
 // clang-format on
 
