@@ -134,10 +134,19 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     // as they take, the screen keeping what it shows meanwhile (a loading picture), so that no
     // single frame stalls. All are asked for before any is waited for, so that they decode side
     // by side; without a budget they are waited for as they are drawn.
-    const Uint64 until = decodeBudget_ > 0
-                             ? SDL_GetPerformanceCounter() +
-                                   Uint64(decodeBudget_ * double(SDL_GetPerformanceFrequency()))
-                             : kAskOnly;
+    // Before the game's first frame in a browser (its page shows the loading screen meanwhile,
+    // which nothing of the game's holds up) every picture decoded is taken, however long that
+    // takes, and none is waited for. The desktop sets its budget only once a frame is drawn.
+#ifdef __EMSCRIPTEN__
+    const bool first = !drawnOnce_;
+#else
+    constexpr bool first = false;
+#endif
+    const Uint64 until = decodeBudget_ <= 0 ? kAskOnly
+                         : first
+                             ? kToTheEnd - 1
+                             : SDL_GetPerformanceCounter() +
+                                   Uint64(decodeBudget_ * double(SDL_GetPerformanceFrequency()));
     // Small pictures a screen shows for the first time (a room's hunt opening) are all asked for
     // before the first is waited for as it is drawn, so that they decode side by side: one after
     // another they held that frame 10-14 ms at 3840x2160.
@@ -166,8 +175,9 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     if (waiting && decodeBudget_ > 0) return false;
 #ifdef __EMSCRIPTEN__
     // A new scene's big textures go to the GPU in a frame of their own, the loading picture
-    // staying (once: a frame then draws whatever it made).
-    if (!madeBig_.empty() && heldForUpload_ + 1 != frame_ && decodeBudget_ > 0) {
+    // staying (once: a frame then draws whatever it made). Not before the game's first frame:
+    // the page's loading screen stays up whatever waits, and the held frame only made it later.
+    if (!madeBig_.empty() && heldForUpload_ + 1 != frame_ && decodeBudget_ > 0 && drawnOnce_) {
       heldForUpload_ = frame_;
       WarmUp();
       return false;
@@ -220,6 +230,9 @@ bool SceneRenderer::Draw(const Letterbox& box) {
   lastDrawn_.swap(drawn_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   madeBig_.clear();  // drawn now
+#ifdef __EMSCRIPTEN__
+  drawnOnce_ = true;
+#endif
   if (sceneChanged_) {
     // A new scene: what neither it nor the scene before showed goes now, not after many drawn
     // frames (an idle game draws none). Glyphs are small and shared by the rooms, so they stay.

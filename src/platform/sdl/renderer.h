@@ -272,6 +272,9 @@ class SceneRenderer {
   std::vector<SDL_Texture*> madeBig_;
   SDL_Texture* warm_ = nullptr;
   uint64_t heldForUpload_ = 0;
+#ifdef __EMSCRIPTEN__
+  bool drawnOnce_ = false;  // a frame was drawn: the page's loading screen is gone
+#endif
   void WarmUp();
   std::unordered_map<const Sprite*, SpriteTextures> sprites_;
   std::unordered_map<uint64_t, TextTexture> texts_;  // by object id
