@@ -1,8 +1,8 @@
 // The web build's figures beside the smallest SDL2 program that draws one PNG (same libraries,
 // same flags), in headless Debian Chromium, both served with their .br copies:
 //   total transfer (brotli), what arrives before the hub, to the hub on DevTools' "Fast 3G"
-//   profile (cold), the first frame and the hub locally (cold) and when the hub's frame is on
-//   screen, and the longest main-thread task,
+//   profile (cold) and its first frame there, the first frame and the hub locally (cold) and
+//   when the hub's frame is on screen, and the longest main-thread task,
 //   frame gap and audio gap while a room opens (the audio gap also with SDL's own mixing, the
 //   fallback, in the minimal program's column).
 //   node tools/web/measure.js SITE_DIR MINIMAL_DIR      (tools/web/measure.sh builds both)
@@ -172,10 +172,18 @@ async function main() {
     await sdl.context.close();
 
     const slow = await load(browser, siteUrl, gameAt(HUB), FAST_3G);
+    // Its first frame too: "shown" is seen by polling, which waits for the page's thread, and the
+    // tasks right after the hub's first frame (its commit, the audio context) can hold that.
+    const slowDrawn = await slow.page.waitForFunction((hub) => !littleHouse.drawn || littleHouse.drawn[hub],
+      HUB, { timeout: 20000, polling: 10 }).then(() => slow.page.evaluate((hub) =>
+      littleHouse.drawn ? littleHouse.drawn[hub] : null, HUB));
     await slow.context.close();
     const slowSmall = await load(browser, minimalUrl, minimalDrawn, FAST_3G);
+    const slowSmallFrame = await slowSmall.page.evaluate(() => window.firstFrame);
     await slowSmall.context.close();
     row('hub shown on Fast 3G, cold (s)', (slow.ms / 1000).toFixed(1), (slowSmall.ms / 1000).toFixed(1), '<= 8 s');
+    row('hub drawn on Fast 3G, cold (s after navigation)', slowDrawn ? (slowDrawn / 1000).toFixed(2) : '-',
+      (slowSmallFrame / 1000).toFixed(2), '');
     row('room change: longest task over 50 ms (ms)', Math.round(change.longest) || 'none', '', 'none');
     row('room change: longest frame gap (ms)', Math.round(change.gap), '', '<= 50 ms');
     row('room change: animation frames from the tap to the room drawn', change.toDrawn, '', '');
