@@ -184,7 +184,14 @@ TEST_F(RendererChanges, EveryFrameMatchesAWholeFrame) {
   const Sprite* piece = AddPng("piece", 160, 120, false, true);
   struct Things {
     SceneObject *sheet, *ball, *card, *label, *veil, *edge, *confetti, *piece;
+    std::vector<SceneObject*> shower;  // many small pieces, more areas than are painted apart
   } t{};
+  const auto fall = [&](float by) {
+    for (size_t i = 0; i < t.shower.size(); ++i) {
+      const engine::Vec3 at = t.shower[i]->position();
+      t.shower[i]->SetPosition({at.x + by * 0.4f, at.y + by + float(i % 3), 0});
+    }
+  };
   scenes_.build = [&](engine::Engine&, SceneObject& root) {
     Show(root, "backdrop", backdrop, 960, 540, 1920, 1080);
     t.sheet = &Show(root, "sheet", sheet, 700, 500, 600, 400);
@@ -200,6 +207,12 @@ TEST_F(RendererChanges, EveryFrameMatchesAWholeFrame) {
     t.confetti = &Show(root, "confetti", confetti, 960, 540, 2100, 1200);
     t.confetti->SetActive(false);
     t.piece = &Show(root, "piece", piece, 400, 700, 160, 120);
+    for (int i = 0; i < 90; ++i) {
+      SceneObject& p = Show(root, "speck", ball, float(60 + (i * 173) % 1800),
+                            float(80 + (i * 97) % 900), 22, 18);
+      p.SetActive(false);
+      t.shower.push_back(&p);
+    }
   };
   engine_ = std::make_unique<engine::Engine>(runtime_, assets_, scenes_);
   std::string error;
@@ -341,6 +354,23 @@ TEST_F(RendererChanges, EveryFrameMatchesAWholeFrame) {
        }},
       {"drawn above the others", [&] { t.sheet->SetSiblingIndex(6); }},
       {"and below them again", [&] { t.sheet->SetSiblingIndex(1); }},
+      {"a shower of small pictures, some over the one always scaled",
+       [&] {
+         for (SceneObject* p : t.shower) p->SetActive(true);
+       }},
+      {"falling", [&] { fall(7.3f); }},
+      {"and on, turned by their motion",
+       [&] {
+         fall(5.6f);
+         for (size_t i = 0; i < t.shower.size(); i += 2) {
+           t.shower[i]->motion.emplace();
+           t.shower[i]->motion->pose = {{}, 1, float(i * 7 % 90), 1, 1};
+         }
+       }},
+      {"and gone",
+       [&] {
+         for (SceneObject* p : t.shower) p->SetActive(false);
+       }},
       {"a big, mostly clear layer appearing", [&] { t.confetti->SetActive(true); }},
       {"at rest", [] {}},
       {"and swaying",

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -18,8 +19,13 @@ inline bool Turned(double angle) {
 // does (a GPU covers the pixels whose centres the exact rectangle holds).
 SDL_Rect PaintedBounds(const SDL_FRect& dst, double angle, bool wholePixels = true);
 
-// Merges the rectangles that overlap or nearly touch, then the pairs that add the least area
-// until at most `most` are left.
-void MergeRects(std::vector<SDL_Rect>& rects, size_t most);
+// Merges the pairs of rectangles whose bounding box holds at most `slack` pixels more than the
+// two do (a pass over the drawing list costs more than a strip of pixels), cheapest first, then
+// the cheapest pairs until at most `most` are left.
+void MergeRects(std::vector<SDL_Rect>& rects, size_t most, int64_t slack);
+
+// Cuts from each rectangle what the ones before it hold, so that no pixel is painted twice; where
+// a cut would go through one of `whole` (a copy painted whole or not at all), that overlap stays.
+void SplitOverlaps(std::vector<SDL_Rect>& rects, const std::vector<SDL_Rect>& whole);
 
 }  // namespace engine

@@ -252,7 +252,8 @@ class SceneRenderer {
   std::vector<Key> lastKeys_;  // the last frame's, sorted
   std::vector<char> matched_;
   std::vector<SDL_Rect> changed_;
-  SDL_Rect drawClip_{};  // where this pass paints
+  std::vector<SDL_Rect> wholes_;  // the bounds of this frame's copies painted whole
+  SDL_Rect drawClip_{};           // where this pass paints
   SDL_Surface* canvas_ = nullptr;
   SDL_Rect sceneClip_{};  // the scene's area in the output
   Letterbox lastBox_;

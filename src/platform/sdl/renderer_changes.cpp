@@ -13,8 +13,12 @@ namespace {
 
 // Past this share of the scene, painting it all is cheaper than a pass per area.
 constexpr double kMostChangedShare = 0.8;
-// Areas painted apart; more are merged.
-constexpr size_t kMostAreas = 16;
+// Areas painted apart; more are merged. Painting a pixel costs the software renderer far more
+// than a pass over the drawing list (a clap's hundred confetti pieces at 3840x2160: a third of the
+// scene repainted in 16 areas, a fifth in 64); a GPU's pass is a draw call per item.
+constexpr size_t kMostAreas = 64, kMostAreasOnAGpu = 16;
+// Two areas are painted as one when their bounding box adds no more pixels than this.
+constexpr int64_t kSlack = 4096;
 
 // The software renderer copies straight to the whole pixels its place and size truncate to; only
 // a turned copy is placed by its exact centre. A GPU places every copy exactly.
@@ -109,8 +113,9 @@ bool SceneRenderer::FindChanges(const Letterbox& box, const SDL_Rect& scene) {
 }
 
 void SceneRenderer::SettleChanges() {
+  const size_t most = software_ ? kMostAreas : kMostAreasOnAGpu;
   for (bool grew = true; grew;) {
-    MergeRects(changed_, kMostAreas);
+    MergeRects(changed_, most, kSlack);
     grew = false;
     for (SDL_Rect& r : changed_)
       for (const Drawn& d : drawn_)
@@ -119,6 +124,12 @@ void SceneRenderer::SettleChanges() {
           grew = true;
         }
   }
+  // On a GPU a piece costs more draw calls than painting an overlap twice.
+  if (!software_) return;
+  wholes_.clear();
+  for (const Drawn& d : drawn_)
+    if (d.whole) wholes_.push_back(d.bounds);
+  SplitOverlaps(changed_, wholes_);
 }
 
 }  // namespace engine
