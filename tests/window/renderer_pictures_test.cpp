@@ -443,6 +443,106 @@ TEST_F(RendererPictures, APictureAskedAheadIsDrawnFromThatDecodingOnlyAtTheSizeI
   }
 }
 
+// A picture standing turned (by the scene, not by motion) is turned as it decodes and then only
+// blended: the very pixels of SDL's own turned copy with its filter, opaque or with alpha, at whole
+// and fractional places, tinted or not, blended by the game onto a canvas of the window's format or
+// by SDL. Near the canvas's corner SDL turns it as ever. The reference canvas is the same scene
+// without the picture, then SDL's turned copy of the picture.
+TEST_F(RendererPictures, APictureStandingTurnedPaintsTheSamePixelsAsSdlsTurnedCopy) {
+  constexpr int kW = 200, kH = 120;
+  // Colour across, alpha in bands from clear to opaque, so that every blend step shows; opaque
+  // pictures are written without alpha, as the build writes them.
+  const auto picture = [](int w, int h, bool opaque) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+        0, w, h, opaque ? 24 : 32, opaque ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Uint32 p = SDL_MapRGBA(s->format, Uint8(x * 255 / w), Uint8(y * 255 / h), 140,
+                                     Uint8(std::min(255, (x + 2 * y) % 160 * 2)));
+        std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                    &p, s->format->BytesPerPixel);
+      }
+    return s;
+  };
+  const struct {
+    float x, y, degrees;
+    Color tint;
+    bool opaque, gameBlends;
+  } cases[] = {{960, 540, 12, {}, true, true},
+               {700.3f, 400.7f, -33.5f, {}, false, true},
+               {1201.6f, 611.2f, 97, {200, 180, 90, 160}, false, true},
+               {700.3f, 400.7f, 12, {200, 180, 90, 160}, true, false},
+               {kW / 2 + 1.5f, kH / 2 + 3.2f, 12, {}, true, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.degrees) +
+                 (c.opaque ? " opaque" : " with alpha") +
+                 (c.gameBlends ? ", blended by the game" : ", by SDL"));
+    const std::string name = "card" + std::to_string(n++);
+    const Sprite* card = AddSvg(name, kW, kH, kBlue);
+    for (const auto& [file, scale] :
+         {std::pair{name + "@0.5x.png", 1}, {name + ".png", 2}, {name + "@2x.png", 4}}) {
+      SDL_Surface* s = picture(kW * scale / 2, kH * scale / 2, c.opaque);
+      ASSERT_EQ(IMG_SavePNG(s, (dir_ / "pictures" / file).c_str()), 0) << IMG_GetError();
+      SDL_FreeSurface(s);
+    }
+    engine::SceneObject* shown = nullptr;
+    scenes_.Add(name, [&](engine::Engine& e, engine::SceneObject& root) {
+      shown = &Show(e, root, card, c.x, c.y, kW, kH);
+      shown->rotation = engine::Quat::FromZDegrees(c.degrees);
+      shown->image->tint = c.tint;
+    });
+    Open(name);
+    const engine::Letterbox box = engine::Letterbox::Fit(
+        engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
+    SDL_Surface* canvas[2];
+    SDL_Renderer* sdl[2];
+    for (int i = 0; i < 2; ++i) {
+      canvas[i] = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_RGB888);
+      sdl[i] = SDL_CreateSoftwareRenderer(canvas[i]);
+      ASSERT_NE(sdl[i], nullptr) << SDL_GetError();
+      engine::SceneRenderer r(sdl[i], dir_ / "pictures");
+      if (c.gameBlends) r.SetCanvas(canvas[i]);
+      shown->SetActive(i == 0);
+      r.Collect(*engine_, box);
+      r.Draw(box);
+      SDL_RenderFlush(sdl[i]);
+      if (i == 0) {
+        EXPECT_EQ(r.turnedPictureCount(), 1u);
+      }
+    }
+    // SDL's turned copy of the picture the renderer draws it from (its own pixels, at its size).
+    SDL_Surface* pixels = picture(kW, kH, c.opaque);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl[1], pixels);
+    ASSERT_NE(tex, nullptr) << SDL_GetError();
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(tex, c.tint.r, c.tint.g, c.tint.b);
+    SDL_SetTextureAlphaMod(tex, c.tint.a);
+    const SDL_FRect dst{c.x - kW / 2.0f, c.y - kH / 2.0f, float(kW), float(kH)};
+    SDL_RenderCopyExF(sdl[1], tex, nullptr, &dst, -c.degrees, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(sdl[1]);
+    int differ = 0;
+    for (int y = 0; y < kCanvasH; ++y) {
+      const auto* a = static_cast<const Uint32*>(canvas[0]->pixels) + y * canvas[0]->pitch / 4;
+      const auto* b = static_cast<const Uint32*>(canvas[1]->pixels) + y * canvas[1]->pitch / 4;
+      for (int x = 0; x < kCanvasW; ++x) differ += (a[x] & 0xffffff) != (b[x] & 0xffffff);
+    }
+    // The turned copy painted something: the middle of the picture is inked.
+    const auto* mid =
+        static_cast<const Uint32*>(canvas[1]->pixels) + int(c.y) * canvas[1]->pitch / 4 + int(c.x);
+    const auto* ground = static_cast<const Uint32*>(canvas[1]->pixels) + kCanvasW - 1;
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(*mid & 0xffffff, *ground & 0xffffff);
+    SDL_DestroyTexture(tex);
+    SDL_FreeSurface(pixels);
+    for (int i = 0; i < 2; ++i) {
+      SDL_DestroyRenderer(sdl[i]);
+      SDL_FreeSurface(canvas[i]);
+    }
+  }
+}
+
 // The scene before stays (a room's way back to the hub), a scene left two scenes ago keeps no
 // textures, even when nothing is drawn afterwards (an idle game draws no frames); emoji glyphs,
 // small and shared by every room, stay.

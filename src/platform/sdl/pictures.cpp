@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "platform/sdl/big_blocks.h"
 #include "platform/sdl/picture_scales.h"
@@ -47,7 +48,8 @@ PictureFiles::Pick PictureFiles::PictureFor(const Sprite& sprite, int w, int h) 
           ScaledSize(sprite.height, pick->factor)};
 }
 
-std::unique_ptr<PictureLoad> PictureFiles::Start(const Sprite& sprite, int w, int h) const {
+std::unique_ptr<PictureLoad> PictureFiles::Start(const Sprite& sprite, int w, int h,
+                                                 Standing standing) const {
 #ifdef __EMSCRIPTEN__
   if (!sprite.emoji.empty())  // at its own size, whatever that is
     return std::make_unique<PictureLoad>(nullptr, sprite, EmojiFile(sprite.name), 0, 0, w, h);
@@ -58,7 +60,8 @@ std::unique_ptr<PictureLoad> PictureFiles::Start(const Sprite& sprite, int w, in
   if (!shared_ && !pool_) pool_ = std::make_unique<DecodePool>();
   pool = shared_ ? shared_ : pool_.get();
 #endif
-  return std::make_unique<PictureLoad>(pool, sprite, pick.file, pick.w, pick.h, w, h, cpuTextures_);
+  return std::make_unique<PictureLoad>(pool, sprite, pick.file, pick.w, pick.h, w, h, cpuTextures_,
+                                       standing);
 }
 
 namespace {
@@ -91,7 +94,7 @@ SDL_Surface* Fitted([[maybe_unused]] DecodePool* pool, SDL_Surface* s, const std
 #ifdef __EMSCRIPTEN__
 
 PictureLoad::PictureLoad(DecodePool*, const Sprite& sprite, std::string file, int pictureW,
-                         int pictureH, int w, int h, bool)
+                         int pictureH, int w, int h, bool, Standing)
     : sprite_(&sprite),
       w_(w),
       h_(h),
@@ -117,6 +120,10 @@ SDL_Texture* PictureLoad::TakeTexture(SDL_Renderer* renderer) {
                   : rows_.TakeTexture(renderer, std::min(pw_, 2 * w_), std::min(ph_, 2 * h_));
 }
 
+SDL_Surface* PictureLoad::TakeTurned(Standing&, SDL_Point&) {
+  return nullptr;  // WebGL turns its copies itself
+}
+
 SDL_Surface* PictureLoad::Take() {
   std::string error;
   SDL_Surface* s = Fitted(nullptr, rows_.Take(), file_, sprite_->name, pw_, ph_, w_, h_, error);
@@ -127,12 +134,17 @@ SDL_Surface* PictureLoad::Take() {
 #else
 
 PictureLoad::PictureLoad(DecodePool* pool, const Sprite& sprite, std::string file, int pictureW,
-                         int pictureH, int w, int h, bool cpuTexture)
-    : sprite_(&sprite), w_(w), h_(h), ticket_(big_blocks::NewTicket()) {
+                         int pictureH, int w, int h, bool cpuTexture, Standing standing)
+    : sprite_(&sprite),
+      w_(w),
+      h_(h),
+      ticket_(big_blocks::NewTicket()),
+      turned_(standing.angle != 0 ? std::make_shared<Turned>() : nullptr) {
+  if (turned_) turned_->standing = standing;
   // Decoded, checked and made smaller on the worker: at 3840x2160 the shrinking alone of a
   // background held the window's thread longer than a frame.
   job_ = pool->Start([pool, file = std::move(file), name = sprite.name, pictureW, pictureH, w, h,
-                      cpuTexture, ticket = ticket_](std::string& error) {
+                      cpuTexture, ticket = ticket_, turned = turned_](std::string& error) {
     // Its texture's memory readied while it decodes, not on the window's thread as the texture
     // is made: the helpers go ahead of the queue, and behind the bands' helpers.
     const size_t bytes = 4 * size_t(std::min(w, pictureW)) * size_t(std::min(h, pictureH));
@@ -148,6 +160,8 @@ PictureLoad::PictureLoad(DecodePool* pool, const Sprite& sprite, std::string fil
     SDL_Surface* s = DecodePicture(*pool, file, &fit, fitted, error);
     if (!fitted) s = Fitted(pool, s, file, name, pictureW, pictureH, w, h, error);
     memory->Finish();
+    // Turned here, right after its decode: the frame that first shows it only blends it.
+    if (s && turned) turned->pixels = TurnedAsSdlTurnsIt(*s, turned->standing, turned->at);
     return s;
   });
 }
@@ -164,6 +178,13 @@ void PictureLoad::TextureMade() {
 
 bool PictureLoad::Step(Uint64 until) {
   return job_->Wait(until);
+}
+
+SDL_Surface* PictureLoad::TakeTurned(Standing& standing, SDL_Point& at) {
+  if (!turned_ || !job_->Wait(0)) return nullptr;
+  standing = turned_->standing;
+  at = turned_->at;
+  return std::exchange(turned_->pixels, nullptr);
 }
 
 SDL_Surface* PictureLoad::Take() {

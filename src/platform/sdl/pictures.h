@@ -12,6 +12,7 @@
 #include "platform/assets.h"
 #include "platform/sdl/decode_pool.h"
 #include "platform/sdl/png_rows.h"
+#include "platform/sdl/standing_turn.h"
 
 namespace engine {
 
@@ -20,9 +21,10 @@ namespace engine {
 class PictureLoad {
  public:
   // `pool`: where it decodes; unused in the browser. `cpuTexture`: its texture is made on the
-  // CPU (the software renderer), whose memory the decoder readies however big.
+  // CPU (the software renderer), whose memory the decoder readies however big. `standing`: the
+  // picture stands turned so, drawn at its size; turned too once decoded (angle 0: not).
   PictureLoad(DecodePool* pool, const Sprite& sprite, std::string file, int pictureW, int pictureH,
-              int w, int h, bool cpuTexture = false);
+              int w, int h, bool cpuTexture = false, Standing standing = {});
   ~PictureLoad();
   PictureLoad(const PictureLoad&) = delete;
   PictureLoad& operator=(const PictureLoad&) = delete;
@@ -37,6 +39,9 @@ class PictureLoad {
   // At the size asked (or the picture's, if smaller); null, with a message, when the file does
   // not fit the sprite.
   SDL_Surface* Take();
+  // Once done: the picture turned as it stands (TurnedAsSdlTurnsIt), which the caller then owns,
+  // and the angle and size it was turned for; null when it was not asked for or not turned.
+  SDL_Surface* TakeTurned(Standing& standing, SDL_Point& at);
 #ifdef __EMSCRIPTEN__
   // Drawn through WebGL: the browser's decoded picture handed to a texture of `renderer` as it is
   // (PngRows::KeepDecoded), when it fits the sprite as Take's picture would; null when it cannot
@@ -59,6 +64,14 @@ class PictureLoad {
 #else
   std::shared_ptr<DecodePool::Job> job_;
   uint64_t ticket_;  // of the texture memory readied for it (big_blocks.h)
+  // Filled by the job before it is done (its Wait orders that before any look here).
+  struct Turned {
+    Standing standing;
+    SDL_Surface* pixels = nullptr;
+    SDL_Point at{};
+    ~Turned() { SDL_FreeSurface(pixels); }
+  };
+  std::shared_ptr<Turned> turned_;
 #endif
 };
 
@@ -76,7 +89,9 @@ class PictureFiles {
   // renderer enlarges it). `pictures`: from the build's PNGs; cleared when they do not fit.
   SDL_Surface* LoadSvg(const Sprite& sprite, int w, int h, bool& pictures) const;
   // The same from the build's pictures, to be decoded over several calls.
-  std::unique_ptr<PictureLoad> Start(const Sprite& sprite, int w, int h) const;
+  // `standing`: it stands turned so, and is turned too (PictureLoad).
+  std::unique_ptr<PictureLoad> Start(const Sprite& sprite, int w, int h,
+                                     Standing standing = {}) const;
 
  private:
   struct Pick {

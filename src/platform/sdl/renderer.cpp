@@ -46,7 +46,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path pictu
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [sprite, t] : sprites_)
-    for (SizedTexture& s : t.sizes) SDL_DestroyTexture(s.texture);
+    for (SizedTexture& s : t.sizes) {
+      SDL_DestroyTexture(s.texture);
+      if (s.turned) SDL_DestroyTexture(s.turned);
+    }
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, font] : fonts_) TTF_CloseFont(font);
   if (emojiFont_) TTF_CloseFont(emojiFont_);
@@ -56,6 +59,14 @@ SceneRenderer::~SceneRenderer() {
 size_t SceneRenderer::spriteTextureCount() const {
   size_t n = 0;
   for (const auto& [sprite, t] : sprites_) n += t.sizes.size();
+  return n;
+}
+
+size_t SceneRenderer::turnedPictureCount() const {
+  size_t n = 0;
+  for (const auto& [sprite, t] : sprites_)
+    n += std::count_if(t.sizes.begin(), t.sizes.end(),
+                       [](const SizedTexture& s) { return s.turned != nullptr; });
   return n;
 }
 
@@ -156,6 +167,12 @@ bool SceneRenderer::Draw(const Letterbox& box) {
           if (const auto it = sprites_.find(item.sprite);
               it == sprites_.end() || (it->second.sizes.empty() && !it->second.failed))
             SpriteTexture(*item.sprite, item.rect, kAskOnly, !Turned(item.angle));
+    // A new scene's pictures standing turned are asked for first: they are turned on their
+    // threads once decoded, which behind a background's bands would come late.
+    if (sceneChanged_)
+      for (const Item& item : items_)
+        if (const double angle = StandingAngle(item); angle != 0)
+          SpriteTexture(*item.sprite, item.rect, kAskOnly, false, nullptr, angle);
     bool waiting = false;
     for (const Uint64 pass : {kAskOnly, until}) {
       waiting = false;
@@ -168,7 +185,9 @@ bool SceneRenderer::Draw(const Letterbox& box) {
             it != sprites_.end() &&
             (it->second.failed || (!sceneChanged_ && !it->second.sizes.empty())))
           continue;
-        waiting = !SpriteTexture(*item.sprite, item.rect, pass, !Turned(item.angle)) || waiting;
+        waiting = !SpriteTexture(*item.sprite, item.rect, pass, !Turned(item.angle), nullptr,
+                                 StandingAngle(item)) ||
+                  waiting;
       }
       if (!waiting || pass == until) break;
     }
@@ -277,8 +296,9 @@ SceneRenderer::Drawn SceneRenderer::Resolve(const Item& item, const Letterbox& b
   l.wholePixels = software_;
   SDL_Rect painted{};
   const SizedTexture* entry = nullptr;
-  if (item.sprite && (l.texture = SpriteTexture(*item.sprite, item.rect, kToTheEnd,
-                                                !Turned(item.angle), &entry))) {
+  if (item.sprite &&
+      (l.texture = SpriteTexture(*item.sprite, item.rect, kToTheEnd, !Turned(item.angle), &entry,
+                                 StandingAngle(item)))) {
     l.dst = {item.rect.x, item.rect.y, item.rect.w, item.rect.h};
     l.part = entry->part;
     l.cropped = entry->cropped;
@@ -373,6 +393,7 @@ void SceneRenderer::DrawSprite(const Item& item, const Look& look) {
     return;
   }
   if (software_ && Moved(item, look, w, h) && DrawMoved(item, look)) return;
+  if (software_ && DrawStanding(item, look)) return;
   const bool turnedInSoftware = software_ && item.turning;
   if (turnedInSoftware) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   if (software_ && (item.angle != 0 || int(look.dst.w) != w || int(look.dst.h) != h)) {

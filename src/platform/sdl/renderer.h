@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/pictures.h"
+#include "platform/sdl/standing_turn.h"
 #include "platform/sdl/turned_copy.h"
 
 namespace engine {
@@ -67,6 +68,8 @@ class SceneRenderer {
 
   // Sprite textures held now, every size of every sprite.
   size_t spriteTextureCount() const;
+  // Of those, the ones held turned as their pictures stand too.
+  size_t turnedPictureCount() const;
 
   // For a renderer whose output keeps its pixels between frames (the software renderer on a
   // window's surface, a browser's canvas that keeps its drawing): each frame repaints only where
@@ -133,6 +136,11 @@ class SceneRenderer {
     SDL_Rect part;
     bool cropped;
     SDL_Rect ink{-1, 0, 0, 0};  // for copies turned in one pass: where its ink lies (x < 0: unseen)
+    // The picture turned as it stands (null: not turned), how, and where its pixels lie from the
+    // drawn rectangle's truncated corner (standing_turn.h).
+    SDL_Texture* turned = nullptr;
+    Standing standing{};
+    SDL_Point turnedAt{};
   };
   struct SpriteTextures {
     std::vector<SizedTexture> sizes;  // one for PNGs and glyphs, a few sizes for SVGs
@@ -176,8 +184,16 @@ class SceneRenderer {
   // A texture that draws the sprite at that size; null while it is decoded past `until` (a
   // performance counter value), or if `until` is kLookOnly and there is none.
   // `straight`: not turned, so a picture bigger than the scene may hold only what shows.
+  // `standing`: it stands turned at that angle (StandingAngle), and a texture decoded for it is
+  // turned so on its decoding thread too.
   SDL_Texture* SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until = kToTheEnd,
-                             bool straight = false, const SizedTexture** entry = nullptr);
+                             bool straight = false, const SizedTexture** entry = nullptr,
+                             double standing = 0);
+  // The angle an item stands turned at, not turning or changing size; else 0.
+  static double StandingAngle(const Item& item);
+  // renderer_blend.cpp: a picture standing turned, blended from its turned texture; false when
+  // it has none for that angle and size.
+  bool DrawStanding(const Item& item, const Look& look);
   SDL_Surface* LoadSurface(const Sprite& sprite, SpriteTextures& t, int w, int h);
   // The texture of a size of `sprite` asked for in an earlier frame, if one is, waited for.
   void MakeAskedBefore(const Sprite& sprite, SpriteTextures& t);

@@ -1,5 +1,6 @@
 // The software renderer's pictures with alpha painted by the game straight onto the window's
-// pixels: turned by motion (renderer_motion.cpp) or copied straight at their own size.
+// pixels: turned by motion (renderer_motion.cpp), copied straight at their own size, or standing
+// turned, from the picture turned once.
 #include <algorithm>
 
 #include "platform/sdl/changed_area.h"
@@ -86,6 +87,36 @@ void SceneRenderer::CopyPart(const Item& item, const Look& look, const SDL_Rect&
     if (drawn) return;
   }
   SDL_RenderCopy(renderer_, look.texture, &from, &to);
+}
+
+double SceneRenderer::StandingAngle(const Item& item) {
+  return item.sprite && item.sprite->emoji.empty() && !item.turning && !item.scaling &&
+                 Turned(item.angle)
+             ? item.angle
+             : 0;
+}
+
+bool SceneRenderer::DrawStanding(const Item& item, const Look& look) {
+  const SizedTexture* entry = EntryOf(look);
+  if (!entry || !entry->turned || look.cropped || entry->standing.angle != StandingAngle(item) ||
+      entry->standing.w != look.dst.w || entry->standing.h != look.dst.h)
+    return false;
+  int w = 0, h = 0;
+  SDL_QueryTexture(entry->turned, nullptr, nullptr, &w, &h);
+  const SDL_Rect at{int(look.dst.x) + entry->turnedAt.x, int(look.dst.y) + entry->turnedAt.y, w, h};
+  // SDL truncates where its turned picture goes, toward zero: near or past the canvas's top or
+  // left edge that is not where it lies turned alone.
+  constexpr int kRounding = 8;
+  if (at.x < kRounding || at.y < kRounding) return false;
+  SDL_Rect to;
+  if (!SDL_IntersectRect(&at, &drawClip_, &to)) return true;
+  SDL_SetTextureColorMod(entry->turned, item.tint.r, item.tint.g, item.tint.b);
+  SDL_SetTextureAlphaMod(entry->turned, item.tint.a);
+  Look turned = look;
+  turned.texture = entry->turned;
+  // Blended and tinted as SDL blends the picture it turns.
+  CopyPart(item, turned, {to.x - at.x, to.y - at.y, to.w, to.h}, to);
+  return true;
 }
 
 }  // namespace engine

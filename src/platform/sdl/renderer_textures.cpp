@@ -68,7 +68,8 @@ bool SceneRenderer::IsSvg(const Sprite& s) {
 }
 
 SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& drawn, Uint64 until,
-                                          bool straight, const SizedTexture** entry) {
+                                          bool straight, const SizedTexture** entry,
+                                          double standing) {
   const bool load = until != kLookOnly;
   auto [it, added] = sprites_.try_emplace(&sprite);
   SpriteTextures& t = it->second;
@@ -169,7 +170,14 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
           if (old == pending_.end()) return nullptr;  // its turn comes
           pending_.erase(old);
         }
-        it = pending_.insert(pending_.end(), {pictureFiles_.Start(sprite, w, h), frame_});
+        // Turned as it stands only where a frame would turn it at that very size.
+        const bool turn =
+            software_ && exact && standing != 0 && w == int(drawn.w) && h == int(drawn.h);
+        it = pending_.insert(
+            pending_.end(),
+            {pictureFiles_.Start(sprite, w, h,
+                                 turn ? Standing{standing, drawn.w, drawn.h} : Standing{}),
+             frame_});
 #ifdef __EMSCRIPTEN__
         if (!software_) it->load->KeepDecoded();
 #endif
@@ -248,6 +256,10 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     if (software_ && surface && float(sw) * float(sh) >= bigArea_) inked = InkedParts(surface);
     SDL_Texture* tex = direct ? Made(direct, sw, sh, true) : surface ? ToTexture(surface) : nullptr;
     SDL_FreeSurface(uncropped);
+    Standing stands{};
+    SDL_Point turnedAt{};
+    SDL_Surface* turnedPixels = done && tex ? done->TakeTurned(stands, turnedAt) : nullptr;
+    SDL_Texture* turned = turnedPixels ? ToTexture(turnedPixels) : nullptr;
     if (done) done->TextureMade();
     if (!tex) {
       // Without the picture the object is left out; the message says once why.
@@ -261,6 +273,9 @@ SDL_Texture* SceneRenderer::SpriteTexture(const Sprite& sprite, const Rect& draw
     t.sizes.push_back(
         {sized ? w : sw, sized ? h : sh, tex, frame_, std::move(inked), part, cropped});
     best = &t.sizes.back();
+    best->turned = turned;
+    best->standing = stands;
+    best->turnedAt = turnedAt;
   }
   if (load) best->lastUsed = frame_;
   if (entry) *entry = best;
@@ -386,6 +401,7 @@ void SceneRenderer::Forget(uint64_t before, bool glyphs) {
     std::erase_if(sizes, [&](SizedTexture& s) {
       if (s.lastUsed >= before) return false;
       SDL_DestroyTexture(s.texture);
+      if (s.turned) SDL_DestroyTexture(s.turned);
       return true;
     });
     it = sizes.empty() && (!it->second.failed || retry) ? sprites_.erase(it) : std::next(it);
