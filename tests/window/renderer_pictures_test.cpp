@@ -576,6 +576,49 @@ TEST_F(RendererPictures, ANewSceneFreesTheTexturesNeitherItNorTheSceneBeforeDraw
   ExpectColour(Pixel(960, 540), kRed);
 }
 
+// Textures left by the scene before last are freed a little at a time: what the first frame
+// did not free goes in the frames and spare time after it (Preload, as an idle window calls it),
+// with no frame drawn. With no time to spare each call frees one.
+TEST_F(RendererPictures, WhatTheSceneBeforeLastLeftIsFreedALittleAtATime) {
+  constexpr int kMany = 12;
+  std::vector<const Sprite*> many;
+  for (int i = 0; i < kMany; ++i) many.push_back(AddSvg("m" + std::to_string(i), 60, 60, kBlue));
+  const Sprite* b = AddSvg("b", 400, 200, kGreen);
+  const Sprite* c = AddSvg("c", 400, 200, kRed);
+  scenes_.Add("many", [&](engine::Engine& e, engine::SceneObject& root) {
+    for (int i = 0; i < kMany; ++i) Show(e, root, many[i], 60 + 140 * float(i), 100, 60, 60);
+    Show(e, root, b, 960, 540, 200, 100);
+  });
+  scenes_.Add("second", [&](engine::Engine& e, engine::SceneObject& root) {
+    Show(e, root, b, 960, 540, 200, 100);
+  });
+  scenes_.Add("third", [&](engine::Engine& e, engine::SceneObject& root) {
+    Show(e, root, c, 960, 540, 200, 100);
+    Show(e, root, b, 960, 800, 200, 100);
+  });
+  engine::SceneRenderer r(sdl_, {});
+  r.SetFreeingBudget(0);
+  Open("many");
+  Draw(r);
+  ASSERT_EQ(r.spriteTextureCount(), size_t{kMany} + 1);
+  Open("second");
+  Draw(r);
+  EXPECT_EQ(r.spriteTextureCount(), size_t{kMany} + 1);  // the scene before stays
+  Open("third");
+  Draw(r);
+  EXPECT_EQ(r.spriteTextureCount(), size_t{kMany} + 1);  // one of the many gone, c made
+  ExpectColour(Pixel(960, 540), kRed);
+  const engine::Letterbox box = engine::Letterbox::Fit(
+      engine_->sceneWidth(), engine_->sceneHeight(), float(kCanvasW), float(kCanvasH));
+  for (int left = kMany - 1; left > 0; --left) {
+    EXPECT_TRUE(r.Preload(*engine_, box));
+    EXPECT_EQ(r.spriteTextureCount(), size_t(left) + 1);
+  }
+  EXPECT_FALSE(r.Preload(*engine_, box));  // nothing left to free, nothing to preload
+  Draw(r);
+  EXPECT_EQ(r.spriteTextureCount(), 2u);  // b, drawn in every scene, and c
+}
+
 // With a decode budget, a new scene's first frame gives the frame back until its pictures are
 // decoded, and then draws them all. Each picture file is a pipe that holds its decoder until the
 // test writes the picture into it, so the frames before cannot have them.

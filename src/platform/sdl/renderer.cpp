@@ -253,13 +253,17 @@ bool SceneRenderer::Draw(const Letterbox& box) {
   drawnOnce_ = true;
 #endif
   if (sceneChanged_) {
-    // A new scene: what neither it nor the scene before showed goes now, not after many drawn
-    // frames (an idle game draws none). Glyphs are small and shared by the rooms, so they stay.
+    // A new scene: what neither it nor the scene before showed goes from now on, not after many
+    // drawn frames (an idle game draws none: its spare time frees it, see Preload). Glyphs are
+    // small and shared by the rooms, so they stay.
     sceneChanged_ = false;
     previousSceneStart_ = sceneStart_;
     sceneStart_ = frame_;
-    Forget(previousSceneStart_, false);
+    leftBefore_ = previousSceneStart_;
+    FreeLeftOver();
     std::erase_if(pending_, [](const Pending& p) { return p.asked == 0; });  // ahead, not drawn
+  } else if (leftOver_) {
+    FreeLeftOver();
   } else if (frame_ % kForgetAfterFrames == 0) {
     Forget(std::min(frame_ - kForgetAfterFrames, previousSceneStart_), true);
   }

@@ -44,12 +44,16 @@ class SceneRenderer {
   // Seconds a new scene's first frame may spend decoding before it gives the frame back; 0 (the
   // default) decodes everything at once.
   void SetDecodeBudget(double seconds) { decodeBudget_ = seconds; }
+  // Seconds a frame, or a call of Preload, may spend freeing what the scene before last left
+  // (1 ms by default); each frees one texture at least.
+  void SetFreeingBudget(double seconds) { freeingBudget_ = seconds; }
   // Run once in the next frame drawn, once its pictures are decoded and before anything is
   // painted: what the output needs before it is painted into (its pages faulted in meanwhile).
   void BeforePainting(std::function<void()> ready) { beforePainting_ = std::move(ready); }
   // Asks for the pictures that images marked `preload` in a hidden part of the scene will need
-  // when shown, and takes those decoded since; false when none is left in this scene. For
-  // frames with time to spare.
+  // when shown, and takes those decoded since, and frees a little more of what the scene before
+  // last left; false when none is left in this scene and nothing was freed. For frames with time
+  // to spare.
   bool Preload(const Engine& engine, const Letterbox& box);
   // The same for a scene that is not drawn at all (something else shows in its place).
   void PreloadUndrawn(const Engine& engine, const Letterbox& box);
@@ -243,8 +247,16 @@ class SceneRenderer {
   SDL_Texture* ToTexture(SDL_Surface* surface);
   // A texture made of a picture `w` x `h`, set up to be drawn (and warmed when big).
   SDL_Texture* Made(SDL_Texture* tex, int w, int h, bool alpha);
-  // Frees what was last drawn before frame `before`; glyphs too if `glyphs`.
-  void Forget(uint64_t before, bool glyphs);
+  // Frees what was last drawn before frame `before`; glyphs too if `glyphs`. Stops once the
+  // performance counter passes `until`, false then, the rest left for another call.
+  bool Forget(uint64_t before, bool glyphs, Uint64 until = kToTheEnd);
+  // What the scene before last left is freed a little at a time, in frames drawn and in spare
+  // time: the living room's first frame at 3840x2160 spent some 34 ms freeing the kitchen's ~380
+  // textures at once.
+  double freeingBudget_ = 0.001;  // seconds a call
+  void FreeLeftOver();
+  uint64_t leftBefore_ = 0;  // frees what was last drawn before this frame
+  bool leftOver_ = false;
 
   SDL_Renderer* renderer_;
   PictureFiles pictureFiles_;

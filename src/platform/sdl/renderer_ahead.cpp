@@ -36,8 +36,10 @@ void SceneRenderer::Adopt(std::vector<std::unique_ptr<PictureLoad>> loads) {
 }
 
 bool SceneRenderer::Preload(const Engine& engine, const Letterbox& box) {
-  if (!preloadsLeft_ || sceneChanged_) return false;
-  return AskPreloads(engine, box);
+  const bool freed = leftOver_ && !sceneChanged_;
+  if (freed) FreeLeftOver();
+  if (!preloadsLeft_ || sceneChanged_) return freed;
+  return AskPreloads(engine, box) || freed;
 }
 
 void SceneRenderer::PreloadUndrawn(const Engine& engine, const Letterbox& box) {
