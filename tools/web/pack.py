@@ -10,9 +10,10 @@
   later   every other sound and picture, and all the music (the biggest files): fetched in the
           background once the game shows its first frame; the hub's music starts when it arrives
 
-and early.json: where in `first` the pictures the hub names (and those the launch scene preloads)
-lie, so that the page has the browser decode them while the wasm starts (the hub's pictures had
-been asked for only once `main` had run, and its background took the browser 70-140 ms more).
+and early.json: where in `first` the pictures the hub names lie (of the big ones only those the
+launch scene preloads), so that the page has the browser decode them while the wasm starts (the
+hub's pictures had been asked for only once `main` had run, and its background took the browser
+70-140 ms more).
 
 A name in the first scenes' files that is also a sprite's name puts its picture in `first`;
 templates pass sprite names as parameters, so every word is looked at, not just `sprite:` keys
@@ -39,6 +40,8 @@ FIRST_SCENES = ['start.yaml', 'house2.yaml', 'house.yaml', 'hub.yaml', 'common.y
 # The first scene a browser draws (the launch scene is left to the page's loading screen), with
 # what it imports.
 HUB_SCENES = ['house2.yaml', 'hub.yaml', 'common.yaml', 'gate.yaml']
+# A quarter of the design's 2560x1440 screen, in its pixels: a background.
+BIG_PICTURE = 2560 * 1440 // 4
 FONT_PATH = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'  # where the renderer opens it
 # Templates whose uses stay hidden until earned: a first visit's hub draws none of the shelf's
 # stickers, and a later visit has every file in the service worker's copy, so their pictures wait
@@ -97,10 +100,17 @@ def preloaded(node):
     return found
 
 
-def early_pictures(scenes, first):
-    """The first package's pictures the hub names or the launch scene preloads, by site path."""
+def early_pictures(scenes, first, sizes):
+    """The first package's pictures the hub names or the launch scene preloads, by site path. A
+    big one (a background) only when preloaded: its bitmap is megabytes, and the page's thread
+    takes its part of each decoding, which held up the hub's first frame for a picture it did not
+    show (the rooms' loading picture)."""
     with open(os.path.join(scenes, FIRST_SCENES[0]), encoding='utf-8') as f:
-        wanted = first_words(scenes, HUB_SCENES) | preloaded(yaml.safe_load(f))
+        ahead = preloaded(yaml.safe_load(f))
+    with open(sizes, encoding='utf-8') as f:
+        big = {n for n, w, h in (line.split() for line in f if line.strip())
+               if int(w) * int(h) >= BIG_PICTURE}
+    wanted = {n for n in first_words(scenes, HUB_SCENES) if n not in big} | ahead
     return sorted(site for site in first if site.startswith(('/pictures/', '/emoji/')) and
                   os.path.basename(site).split('@')[0].rsplit('.', 1)[0] in wanted)
 
@@ -224,7 +234,7 @@ def main():
         package(a.packager, root, name, a.out)
         size = os.path.getsize(os.path.join(a.out, name + '.data'))
         print(f'{name}: {len(files)} files, {size // 1024} KB')
-    early = byte_ranges(os.path.join(a.out, 'first.js'), early_pictures(scenes, first))
+    early = byte_ranges(os.path.join(a.out, 'first.js'), early_pictures(scenes, first, a.sizes))
     with open(os.path.join(a.out, 'early.json'), 'w', encoding='utf-8') as f:
         json.dump(early, f)
     print(f'early: {len(early)} pictures ({", ".join(os.path.basename(e["file"]) for e in early)})')
