@@ -119,4 +119,31 @@ bool SceneRenderer::DrawStanding(const Item& item, const Look& look) {
   return true;
 }
 
+const std::vector<SDL_Rect>* SceneRenderer::InkedPartsOf(const Look& look) const {
+  if (!look.texture || Turned(look.angle)) return nullptr;
+  const auto t = sprites_.find(look.sprite);
+  if (t == sprites_.end()) return nullptr;
+  const auto it = std::find_if(t->second.sizes.begin(), t->second.sizes.end(),
+                               [&](const SizedTexture& s) { return s.texture == look.texture; });
+  // Only a straight copy at the texture's own size leaves the same pixels drawn in parts.
+  int w = 0, h = 0;
+  if (it == t->second.sizes.end() || it->inked.empty() ||
+      SDL_QueryTexture(look.texture, nullptr, nullptr, &w, &h) != 0)
+    return nullptr;
+  if (it->cropped) w = it->w, h = it->h;
+  return int(look.dst.w) == w && int(look.dst.h) == h ? &it->inked : nullptr;
+}
+
+bool SceneRenderer::DrawInkedParts(const Item& item, const Look& look) {
+  const std::vector<SDL_Rect>* inked = InkedPartsOf(look);
+  if (!inked) return false;
+  // The parts are the texture's pixels, which begin where the part it holds does.
+  const int x = int(look.dst.x) + look.part.x, y = int(look.dst.y) + look.part.y;
+  for (const SDL_Rect& part : *inked) {
+    const SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
+    if (SDL_HasIntersection(&to, &drawClip_)) CopyPart(item, look, part, to);
+  }
+  return true;
+}
+
 }  // namespace engine
