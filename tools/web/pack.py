@@ -34,8 +34,9 @@ import xml.etree.ElementTree as ET
 
 import yaml
 
-# The scene files the start and the hub are built from.
-FIRST_SCENES = ['start.yaml', 'house2.yaml', 'house.yaml', 'hub.yaml', 'common.yaml', 'gate.yaml',
+# The scene the game opens with, and the files the start and the hub are built from.
+LAUNCH_SCENE = 'start.yaml'
+FIRST_SCENES = [LAUNCH_SCENE, 'house2.yaml', 'house.yaml', 'hub.yaml', 'common.yaml', 'gate.yaml',
                 'manifest.yaml']
 # The first scene a browser draws (the launch scene is left to the page's loading screen), with
 # what it imports.
@@ -105,7 +106,7 @@ def early_pictures(scenes, first, sizes):
     big one (a background) only when preloaded: its bitmap is megabytes, and the page's thread
     takes its part of each decoding, which held up the hub's first frame for a picture it did not
     show (the rooms' loading picture)."""
-    with open(os.path.join(scenes, FIRST_SCENES[0]), encoding='utf-8') as f:
+    with open(os.path.join(scenes, LAUNCH_SCENE), encoding='utf-8') as f:
         ahead = preloaded(yaml.safe_load(f))
     with open(sizes, encoding='utf-8') as f:
         big = {n for n, w, h in (line.split() for line in f if line.strip())

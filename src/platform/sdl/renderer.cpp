@@ -149,7 +149,7 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     // which nothing of the game's holds up) every picture decoded is taken, however long that
     // takes, and none is waited for. The desktop sets its budget only once a frame is drawn.
 #ifdef __EMSCRIPTEN__
-    const bool first = !drawnOnce_;
+    const bool first = !DrawnOnce();
 #else
     constexpr bool first = false;
 #endif
@@ -196,7 +196,7 @@ bool SceneRenderer::Draw(const Letterbox& box) {
     // A new scene's big textures go to the GPU in a frame of their own, the loading picture
     // staying (once: a frame then draws whatever it made). Not before the game's first frame:
     // the page's loading screen stays up whatever waits, and the held frame only made it later.
-    if (!madeBig_.empty() && heldForUpload_ + 1 != frame_ && decodeBudget_ > 0 && drawnOnce_) {
+    if (!madeBig_.empty() && heldForUpload_ + 1 != frame_ && decodeBudget_ > 0 && DrawnOnce()) {
       heldForUpload_ = frame_;
       WarmUp();
       return false;
@@ -249,9 +249,6 @@ bool SceneRenderer::Draw(const Letterbox& box) {
   lastDrawn_.swap(drawn_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   madeBig_.clear();  // drawn now
-#ifdef __EMSCRIPTEN__
-  drawnOnce_ = true;
-#endif
   if (sceneChanged_) {
     // A new scene: what neither it nor the scene before showed goes from now on, not after many
     // drawn frames (an idle game draws none: its spare time frees it, see Preload). Glyphs are

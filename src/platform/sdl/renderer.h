@@ -271,6 +271,9 @@ class SceneRenderer {
   std::function<void()> beforePainting_;
   uint64_t frame_ = 0;
   uint64_t sceneStart_ = 0, previousSceneStart_ = 0;  // first frames of this scene and the last
+  // A frame was drawn (the first is a new scene's, which sets sceneStart_): in a browser, the
+  // page's loading screen is gone.
+  bool DrawnOnce() const { return sceneStart_ != 0; }
   std::vector<Item> items_;
   std::vector<Drawn> drawn_, lastDrawn_;  // this frame's items as drawn, and the last frame's
   struct Key {
@@ -301,9 +304,6 @@ class SceneRenderer {
   std::vector<SDL_Texture*> madeBig_;
   SDL_Texture* warm_ = nullptr;
   uint64_t heldForUpload_ = 0;
-#ifdef __EMSCRIPTEN__
-  bool drawnOnce_ = false;  // a frame was drawn: the page's loading screen is gone
-#endif
   void WarmUp();
   std::unordered_map<const Sprite*, SpriteTextures> sprites_;
   std::unordered_map<uint64_t, TextTexture> texts_;  // by object id
